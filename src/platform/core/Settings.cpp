@@ -1,0 +1,117 @@
+#include "platform/core/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+const char* const kSecretKeys[] = {
+    "wechat/app_id", "wechat/merchant_id", "wechat/api_key",
+    "alipay/partner", "alipay/seller", "alipay/private_key",
+    "services/crash_id", "services/analytics_key",
+};
+
+QString defaultPath()
+{
+    const QString relative = QStringLiteral("resources/local.ini");
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QString appDir = QCoreApplication::applicationDirPath();
+        candidates << appDir + '/' + relative << appDir + "/../" + relative;
+    }
+    candidates << QDir::currentPath() + '/' + relative;
+    for (const auto& c : candidates)
+        if (QFileInfo::exists(c))
+            return QFileInfo(c).absoluteFilePath();
+    return candidates.back();
+}
+
+}  // namespace
+
+Settings::Settings(const QString& iniPath)
+    : m_path(QFileInfo(iniPath).absoluteFilePath())
+    , m_folder(QFileInfo(iniPath).absolutePath())
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    for (const auto& key : ini.allKeys())
+        m_values.insert(key, ini.value(key));
+}
+
+QString Settings::pathFromArguments(const QStringList& arguments)
+{
+    const auto at = arguments.indexOf(QStringLiteral("--config"));
+    if (at >= 0 && at + 1 < arguments.size())
+        return arguments.at(at + 1);
+    for (const auto& arg : arguments)
+        if (arg.startsWith(QStringLiteral("--config=")))
+            return arg.mid(9);
+    const QString fromEnv = qEnvironmentVariable("QUILLORA_CONFIG");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return defaultPath();
+}
+
+QString Settings::string(const QString& key, const QString& fallback) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return fallback;
+    // QSettings splits an unquoted value holding commas into a list; join it back.
+    if (it->typeId() == QMetaType::QStringList)
+        return it->toStringList().join(QLatin1Char(','));
+    return it->toString();
+}
+
+int Settings::integer(const QString& key, int fallback) const
+{
+    bool ok = false;
+    const int v = string(key).trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+double Settings::number(const QString& key, double fallback) const
+{
+    bool ok = false;
+    const double v = string(key).trimmed().toDouble(&ok);
+    return ok ? v : fallback;
+}
+
+bool Settings::boolean(const QString& key, bool fallback) const
+{
+    const QString v = string(key).trimmed().toLower();
+    if (v == "true" || v == "yes" || v == "1" || v == "on")
+        return true;
+    if (v == "false" || v == "no" || v == "0" || v == "off")
+        return false;
+    return fallback;
+}
+
+QString Settings::path(const QString& key, const QString& fallback) const
+{
+    QString p = string(key, fallback);
+    if (p.isEmpty())
+        return p;
+    if (p == "~" || p.startsWith("~/"))
+        p = QDir::homePath() + p.mid(1);
+    if (QDir::isRelativePath(p))
+        p = QDir(m_folder.isEmpty() ? QDir::currentPath() : m_folder).absoluteFilePath(p);
+    return QDir::cleanPath(p);
+}
+
+void Settings::setValue(const QString& key, const QVariant& value)
+{
+    m_values.insert(key, value);
+}
+
+QStringList Settings::secretValues() const
+{
+    QStringList out;
+    for (const char* key : kSecretKeys) {
+        const QString v = string(QString::fromLatin1(key));
+        if (!v.isEmpty())
+            out << v;
+    }
+    return out;
+}
