@@ -1,0 +1,80 @@
+#include "platform/core/LogScrubber.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString writeIni(const QTemporaryDir& dir, const QByteArray& text)
+{
+    const QString path = dir.filePath("conf/app.ini");
+    QDir().mkpath(dir.filePath("conf"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+}  // namespace
+
+TEST(SettingsTest, ReadsKeysAndResolvesPaths)
+{
+    QTemporaryDir dir;
+    const QString path = writeIni(dir,
+        "[api]\nhost=api.example.test\ndefault_base_url=https://api.example.test/index.php/\n"
+        "dns_server=127.0.0.1:5353\n"
+        "[alipay]\nprivate_key=MIIBVQIBADANBgkqhkiG9w0BAQEFAASCAT8wggE7AgEAAkEA\nscheme=QLLRVKT\n"
+        "[storage]\ndata_dir=data\n[screen]\nwidth=320\n");
+    Settings settings(path);
+    EXPECT_EQ(settings.string("api/host"), "api.example.test");
+    EXPECT_EQ(settings.string("api/default_base_url"), "https://api.example.test/index.php/");
+    EXPECT_EQ(settings.string("api/dns_server"), "127.0.0.1:5353");
+    EXPECT_EQ(settings.integer("screen/width"), 320);
+    EXPECT_EQ(settings.integer("screen/height", 667), 667);
+    EXPECT_EQ(settings.path("storage/data_dir"), QDir::cleanPath(dir.filePath("conf/data")));
+    EXPECT_TRUE(settings.secretValues().contains("MIIBVQIBADANBgkqhkiG9w0BAQEFAASCAT8wggE7AgEAAkEA"));
+    EXPECT_FALSE(settings.secretValues().contains("api.example.test"));
+}
+
+TEST(SettingsTest, ConfigFileChoice)
+{
+    qputenv("QUILLORA_CONFIG", "/from/env.ini");
+    EXPECT_EQ(Settings::pathFromArguments({"quillora", "--config", "/from/arg.ini"}), "/from/arg.ini");
+    EXPECT_EQ(Settings::pathFromArguments({"quillora", "--config=/x.ini"}), "/x.ini");
+    EXPECT_EQ(Settings::pathFromArguments({"quillora"}), "/from/env.ini");
+    qunsetenv("QUILLORA_CONFIG");
+    EXPECT_TRUE(Settings::pathFromArguments({"quillora"}).endsWith("resources/local.ini"));
+}
+
+TEST(LogScrubberTest, ReplacesKnownSecretsAndTheirEncodedForms)
+{
+    LogScrubber::clear();
+    LogScrubber::addSecrets({"tok en+/=", "abc", "k3y-material"});
+    EXPECT_EQ(LogScrubber::scrub("token tok en+/= and tok%20en%2B%2F%3D"),
+              "token <hidden> and <hidden>");
+    // Values too short to be secrets are left alone.
+    EXPECT_EQ(LogScrubber::scrub("abc"), "abc");
+    EXPECT_EQ(LogScrubber::scrub("key=k3y-material;"), "key=<hidden>;");
+    LogScrubber::removeSecret("k3y-material");
+    EXPECT_EQ(LogScrubber::scrub("k3y-material"), "k3y-material");
+    LogScrubber::clear();
+}
+
+TEST(ResourcesTest, FindsImagesWithOrWithoutExtension)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"back.png", "icon@2x.png"}) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+    }
+    Resources resources(dir.path());
+    EXPECT_EQ(resources.imagePath("back"), dir.filePath("back.png"));
+    EXPECT_EQ(resources.imagePath("back.png"), dir.filePath("back.png"));
+    EXPECT_EQ(resources.imagePath("icon"), dir.filePath("icon@2x.png"));
+    EXPECT_EQ(resources.imagePath("missing"), "");
+    EXPECT_EQ(resources.path("../etc/passwd"), "");
+}
