@@ -1,0 +1,37 @@
+#include "shell/ApiRequest.h"
+
+#include "platform/core/Environment.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UserDefaults.h"
+#include "shell/GetUrl.h"
+
+namespace ApiRequest {
+
+QString defaultBaseUrl()
+{
+    return env::settings().string(QStringLiteral("api/default_base_url"));
+}
+
+QString baseUrl()
+{
+    const QString ip = env::defaults().string(QStringLiteral("IP"));
+    return ip.isEmpty() ? defaultBaseUrl() : ip;
+}
+
+QVariantMap sessionParams()
+{
+    QVariantMap params;
+    const auto token = env::defaults().object(QStringLiteral("KTOKEN"));
+    if (token && !token->isNull())
+        params.insert(QStringLiteral("token"), env::defaults().string(QStringLiteral("KTOKEN")));
+    return params;
+}
+
+void get(const QString& base, const QString& path, QVariantMap params, GetData::Success success,
+         GetData::Failure fail)
+{
+    const QString url = GetUrl().getRequestWithUrL(base + path, &params);
+    GetData::requestURL(url, QStringLiteral("GET"), {}, {}, std::move(success), std::move(fail));
+}
+
+}  // namespace ApiRequest
