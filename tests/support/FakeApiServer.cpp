@@ -1,0 +1,401 @@
+#include "support/FakeApiServer.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
+#include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+QString decodeComponent(QByteArray bytes)
+{
+    bytes.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+}
+
+// "a=1&b=%E4%B8%AD" as decoded pairs, in order; a pair without "=" has an empty value.
+FakeParams decodePairs(const QByteArray& text)
+{
+    FakeParams pairs;
+    for (const QByteArray& part : text.split('&')) {
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf('=');
+        if (eq < 0)
+            pairs.append({decodeComponent(part), QString()});
+        else
+            pairs.append({decodeComponent(part.left(eq)), decodeComponent(part.mid(eq + 1))});
+    }
+    return pairs;
+}
+
+QString valueOf(const FakeParams& pairs, const QString& key)
+{
+    for (const auto& [k, v] : pairs) {
+        if (k == key)
+            return v;
+    }
+    return {};
+}
+
+QByteArray toBytes(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString toQString(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString FakeRequest::queryValue(const QString& key) const { return valueOf(query, key); }
+
+QString FakeRequest::formValue(const QString& key) const { return valueOf(form, key); }
+
+bool FakeRequest::hasQuery(const QString& key) const
+{
+    return std::any_of(query.begin(), query.end(), [&](const auto& pair) { return pair.first == key; });
+}
+
+QString FakeRequest::header(const QString& name) const
+{
+    for (const auto& [k, v] : headers) {
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+FakeResponse FakeResponse::json(const QJsonObject& object, int status)
+{
+    return raw(QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json", status);
+}
+
+FakeResponse FakeResponse::raw(const QByteArray& body, const QByteArray& contentType, int status)
+{
+    FakeResponse response;
+    response.status = status;
+    response.body = body;
+    response.contentType = contentType;
+    return response;
+}
+
+FakeResponse FakeResponse::malformed()
+{
+    return raw(R"({"code": 1, "data": {"name": "trunc)", "application/json");
+}
+
+FakeResponse FakeResponse::dropped()
+{
+    FakeResponse response;
+    response.dropConnection = true;
+    return response;
+}
+
+FakeResponse FakeResponse::delayed(int ms) const
+{
+    FakeResponse response = *this;
+    response.delayMs = ms;
+    return response;
+}
+
+FakeApiServer::FakeApiServer(TestCertificates::Identity identity)
+    : m_identity(std::move(identity))
+{
+}
+
+FakeApiServer::~FakeApiServer()
+{
+    stop();
+}
+
+bool FakeApiServer::start()
+{
+    if (isRunning())
+        return true;
+
+    // A dropped connection makes the server write to a socket that is shut down; that must
+    // fail with EPIPE rather than end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    BIO* certBio = BIO_new_mem_buf(m_identity.certificatePem.constData(),
+                                   static_cast<int>(m_identity.certificatePem.size()));
+    BIO* keyBio = BIO_new_mem_buf(m_identity.privateKeyPem.constData(),
+                                  static_cast<int>(m_identity.privateKeyPem.size()));
+    X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (cert && key)
+        m_server = std::make_unique<httplib::SSLServer>(cert, key);  // takes its own references
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!m_server || !m_server->is_valid()) {
+        m_server.reset();
+        return false;
+    }
+
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+    };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_server->Put(".*", handler);
+    m_server->Delete(".*", handler);
+    // One request per connection: stop() then never waits on a client's idle keep-alive
+    // connection, and no request is re-sent over a connection the server has just closed.
+    m_server->set_keep_alive_max_count(1);
+    // Without this, small writes wait on delayed acknowledgements: 40 ms per request.
+    m_server->set_tcp_nodelay(true);
+
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) {
+        m_server.reset();
+        m_port = 0;
+        return false;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+    }
+    m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
+    return true;
+}
+
+void FakeApiServer::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_server->stop();
+    m_thread.join();
+    m_server.reset();
+}
+
+QString FakeApiServer::url(const QString& path) const
+{
+    return QStringLiteral("https://localhost:%1%2").arg(m_port).arg(path);
+}
+
+QString FakeApiServer::addressUrl(const QString& path) const
+{
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+void FakeApiServer::answer(const QString& path, const FakeResponse& response)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.insert(path, response);
+}
+
+void FakeApiServer::answerJson(const QString& path, const QJsonObject& object, int status)
+{
+    answer(path, FakeResponse::json(object, status));
+}
+
+void FakeApiServer::answerOnce(const QString& path, const FakeResponse& response)
+{
+    std::lock_guard lock(m_mutex);
+    m_onceAnswers[path].push_back(response);
+}
+
+void FakeApiServer::clearAnswers()
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.clear();
+    m_onceAnswers.clear();
+}
+
+void FakeApiServer::setSigningBase(const QString& base)
+{
+    std::lock_guard lock(m_mutex);
+    m_signingBase = base;
+}
+
+void FakeApiServer::setUnsigned(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_unsignedPaths.insert(path);
+}
+
+void FakeApiServer::setRejectBadSignatures(bool reject)
+{
+    std::lock_guard lock(m_mutex);
+    m_rejectBadSignatures = reject;
+}
+
+QList<FakeRequest> FakeApiServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+QList<FakeRequest> FakeApiServer::requests(const QString& path) const
+{
+    std::lock_guard lock(m_mutex);
+    QList<FakeRequest> matching;
+    for (const FakeRequest& request : m_requests) {
+        if (request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+int FakeApiServer::requestCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_requests.size());
+}
+
+int FakeApiServer::requestCount(const QString& path) const
+{
+    return static_cast<int>(requests(path).size());
+}
+
+std::optional<FakeRequest> FakeApiServer::lastRequest() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_requests.isEmpty())
+        return std::nullopt;
+    return m_requests.last();
+}
+
+std::optional<FakeRequest> FakeApiServer::lastRequest(const QString& path) const
+{
+    const QList<FakeRequest> matching = requests(path);
+    if (matching.isEmpty())
+        return std::nullopt;
+    return matching.last();
+}
+
+void FakeApiServer::clearRequests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+FakeRequest FakeApiServer::record(const httplib::Request& request) const
+{
+    FakeRequest r;
+    r.method = toQString(request.method);
+    const QByteArray target = toBytes(request.target);
+    const qsizetype mark = target.indexOf('?');
+    r.path = QString::fromLatin1(mark < 0 ? target : target.left(mark));
+    r.rawQuery = mark < 0 ? QByteArray() : target.mid(mark + 1);
+    r.query = decodePairs(r.rawQuery);
+    r.body = toBytes(request.body);
+
+    for (const auto& [name, value] : request.headers) {
+        // httplib adds the peer's and its own address as pseudo-headers; they were not sent.
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR"
+            || name == "LOCAL_PORT")
+            continue;
+        r.headers.append({toQString(name), toQString(value)});
+    }
+
+    const QString contentType = r.header("Content-Type").toLower();
+    if (contentType.startsWith("application/x-www-form-urlencoded")) {
+        r.form = decodePairs(r.body);
+    } else if (request.is_multipart_form_data()) {
+        for (const auto& [name, part] : request.files) {
+            if (part.filename.empty()) {
+                r.form.append({toQString(name), toQString(part.content)});
+            } else {
+                r.files.append({toQString(name), toQString(part.filename),
+                                toQString(part.content_type), toBytes(part.content)});
+            }
+        }
+    }
+
+    r.signaturePresent = r.hasQuery("sig");
+    return r;
+}
+
+bool FakeApiServer::signatureMatches(const FakeRequest& request) const
+{
+    if (!request.signaturePresent)
+        return false;
+
+    FakeParams pairs;
+    for (const auto& pair : request.query) {
+        if (pair.first != "sig")
+            pairs.append(pair);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.first.toUtf8() < b.first.toUtf8();
+    });
+    QStringList joined;
+    for (const auto& [key, value] : pairs)
+        joined.append(key + '=' + value);
+
+    const QString base = m_signingBase.isEmpty() ? url() : m_signingBase;
+    const QString input =
+        request.queryValue("timestamp") + base + request.path + '?' + joined.join('&');
+    const QByteArray expected =
+        QCryptographicHash::hash(input.toUtf8(), QCryptographicHash::Md5).toHex();
+    return request.queryValue("sig").toUtf8() == expected;
+}
+
+bool FakeApiServer::waitDelay(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
+}
+
+void FakeApiServer::handle(const httplib::Request& request, httplib::Response& response)
+{
+    FakeRequest received = record(request);
+    FakeResponse scripted;
+    bool rejected = false;
+    {
+        std::lock_guard lock(m_mutex);
+        received.signatureChecked = !m_unsignedPaths.contains(received.path);
+        received.signatureValid = received.signatureChecked && signatureMatches(received);
+        rejected = m_rejectBadSignatures && received.signatureChecked && !received.signatureValid;
+
+        if (auto once = m_onceAnswers.find(received.path);
+            once != m_onceAnswers.end() && !once->empty()) {
+            scripted = once->front();
+            once->pop_front();
+        } else if (auto lasting = m_answers.constFind(received.path);
+                   lasting != m_answers.constEnd()) {
+            scripted = *lasting;
+        } else {
+            scripted = FakeResponse::raw(R"({"error":"nothing scripted"})", "application/json", 404);
+        }
+        m_requests.append(received);
+    }
+
+    if (rejected)
+        scripted = FakeResponse::raw(R"({"error":"bad signature"})", "application/json", 403);
+
+    if (scripted.delayMs > 0 && !waitDelay(scripted.delayMs))
+        return;  // stopping
+
+    if (scripted.dropConnection) {
+        // Shut the socket down under httplib: the client sees the connection close before any
+        // byte of an answer, and httplib's own write of the response then fails.
+        if (request.ssl)
+            ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
+        return;
+    }
+
+    response.status = scripted.status;
+    if (scripted.contentType.isEmpty())
+        response.body.assign(scripted.body.constData(), static_cast<size_t>(scripted.body.size()));
+    else
+        response.set_content(scripted.body.toStdString(), scripted.contentType.toStdString());
+}
