@@ -11,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -24,6 +23,7 @@ Q_LOGGING_CATEGORY(lcHttp, "quillora.net.http")
 namespace {
 
 constexpr const char* kSslErrorProperty = "quilloraSslError";
+constexpr const char* kDoneProperty = "quilloraDone";
 
 QByteArray acceptHeader()
 {
@@ -167,7 +167,8 @@ struct HttpClient::Impl {
             [guard = std::move(guard), done = std::move(done), result = std::move(result)]() mutable {
                 if (guard.expired())
                     return;
-                // The handler may release the client and with it this functor's owner.
+                // Moved to the stack first: the handler may release the client, and nothing of
+                // this functor is needed once it runs.
                 ResultHandler handler = std::move(done);
                 handler(result);
             },
@@ -203,9 +204,9 @@ struct HttpClient::Impl {
                              });
         }
         auto finish = [this, reply, done = std::move(done)]() mutable {
-            if (reply->property("quilloraDone").toBool())
+            if (reply->property(kDoneProperty).toBool())
                 return;
-            reply->setProperty("quilloraDone", true);
+            reply->setProperty(kDoneProperty, true);
             HttpResult result = resultOf(reply);
             if (result.transportError)
                 qCInfo(lcHttp) << "request failed:" << result.errorText;

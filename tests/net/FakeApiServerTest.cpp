@@ -1,0 +1,116 @@
+#include "HttpTestFixture.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+
+namespace {
+
+class FakeApiServerTest : public HttpTestFixture {
+protected:
+    void SetUp() override
+    {
+        HttpTestFixture::SetUp();
+        ASSERT_TRUE(server.start());
+        server.setSigningBase("https://api.test");
+        server.answerJson(kPath, {{"code", 1}});
+    }
+    void TearDown() override
+    {
+        HttpTestFixture::TearDown();
+        server.stop();
+    }
+
+    static constexpr const char* kPath = "/index.php/Home/Mission/list";
+
+    // What the server recorded for one GET of kPath with `query`.
+    FakeRequest send(const QByteArray& query, int expectedStatus = 200)
+    {
+        server.clearRequests();
+        const HttpResult result = get(server.url(kPath) + '?' + QString::fromLatin1(query));
+        EXPECT_EQ(result.status, expectedStatus);
+        return server.lastRequest().value_or(FakeRequest{});
+    }
+
+    FakeApiServer server;
+};
+
+// The signature of the request below, from its rule written out by hand: the timestamp, the
+// signing URL, "?", then the raw pairs sorted by key.
+QByteArray handSignature()
+{
+    const QString input = QString::fromUtf8(
+        "1700000000https://api.test/index.php/Home/Mission/list"
+        "?a&b=x=y&name=中 文&page=1&timestamp=1700000000");
+    return QCryptographicHash::hash(input.toUtf8(), QCryptographicHash::Md5).toHex();
+}
+
+QByteArray signedQuery(const QByteArray& page, const QByteArray& sig)
+{
+    return "timestamp=1700000000&page=" + page + "&name=%E4%B8%AD%20%E6%96%87&a%26b=x%3Dy&sig=" + sig;
+}
+
+TEST_F(FakeApiServerTest, ChecksTheSignatureOverRawSortedPairs)
+{
+    FakeRequest request = send(signedQuery("1", handSignature()));
+    EXPECT_TRUE(request.signaturePresent);
+    EXPECT_TRUE(request.signatureChecked);
+    EXPECT_TRUE(request.signatureValid);
+
+    request = send(signedQuery("2", handSignature()));
+    EXPECT_TRUE(request.signaturePresent);
+    EXPECT_FALSE(request.signatureValid);
+
+    // The same pairs signed for another URL do not pass either.
+    server.setSigningBase("https://api.test:8443");
+    EXPECT_FALSE(send(signedQuery("1", handSignature())).signatureValid);
+}
+
+TEST_F(FakeApiServerTest, MissingSignaturesUnsignedPathsAndRejection)
+{
+    FakeRequest request = send("timestamp=1700000000&page=1");
+    EXPECT_FALSE(request.signaturePresent);
+    EXPECT_TRUE(request.signatureChecked);
+    EXPECT_FALSE(request.signatureValid);
+
+    server.setRejectBadSignatures(true);
+    EXPECT_EQ(send("timestamp=1700000000&page=1&sig=0123", 403).queryValue("page"), "1");
+    EXPECT_TRUE(send(signedQuery("1", handSignature()), 200).signatureValid);
+
+    // An unsigned path is neither checked nor rejected.
+    server.setUnsigned("/index.php/Home/Index/getTime");
+    server.answerJson("/index.php/Home/Index/getTime", {{"time", 1700000000}});
+    const HttpResult result = get(server.url("/index.php/Home/Index/getTime"));
+    EXPECT_EQ(result.status, 200);
+    const auto unsignedRequest = server.lastRequest("/index.php/Home/Index/getTime");
+    ASSERT_TRUE(unsignedRequest.has_value());
+    EXPECT_FALSE(unsignedRequest->signatureChecked);
+}
+
+TEST_F(FakeApiServerTest, ScriptedAnswersAreUsedInOrderAndOthersAre404)
+{
+    server.answerOnce(kPath, FakeResponse::json({{"code", 2}}));
+    server.answerOnce(kPath, FakeResponse::raw("oops", "text/plain", 500));
+
+    EXPECT_TRUE(get(server.url(kPath)).body.contains("\"code\":2"));
+    EXPECT_EQ(get(server.url(kPath)).status, 500);
+    EXPECT_TRUE(get(server.url(kPath)).body.contains("\"code\":1"));
+    EXPECT_EQ(get(server.url("/nowhere")).status, 404);
+    EXPECT_EQ(server.requestCount(kPath), 3);
+    EXPECT_EQ(server.requestCount("/nowhere"), 1);
+}
+
+TEST_F(FakeApiServerTest, StopEndsADelayedAnswerAtOnce)
+{
+    server.answer(kPath, FakeResponse::json({}).delayed(60'000));
+    bool called = false;
+    client().get(server.url(kPath), [&](const HttpResult&) { called = true; });
+    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
+
+    QElapsedTimer timer;
+    timer.start();
+    server.stop();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(waitFor([&] { return called; }));
+}
+
+}  // namespace
