@@ -1,0 +1,38 @@
+#include "platform/device/LocalCameraPicker.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcCameraPicker, "quillora.device.camera")
+}  // namespace
+
+void LocalCameraPicker::present(QWidget* parent, Taken taken, Cancelled cancelled)
+{
+    auto* dialog = new QFileDialog(parent, QStringLiteral("拍照"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [taken = std::move(taken), cancelled](const QString& file) {
+                         QImageReader reader(file);
+                         reader.setAutoTransform(true);
+                         const QImage shot = reader.read();
+                         if (shot.isNull()) {
+                             // A shot that did not come out: as if the user gave up.
+                             qCWarning(lcCameraPicker) << "the chosen file is not a readable picture:"
+                                                       << reader.errorString();
+                             if (cancelled)
+                                 cancelled();
+                             return;
+                         }
+                         if (taken)
+                             taken(shot, squareCrop(shot));
+                     });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [cancelled] {
+        if (cancelled)
+            cancelled();
+    });
+    dialog->open();
+}

@@ -1,0 +1,13 @@
+#include "platform/links/CrashReporter.h"
+
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcCrash, "quillora.crash")
+}  // namespace
+
+void CrashReporter::start(const QString& appId)
+{
+    m_started = true;
+    qCInfo(lcCrash) << "crash reporting started" << (appId.isEmpty() ? "without an application id" : "");
+}

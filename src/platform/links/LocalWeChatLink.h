@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/links/WeChatLink.h"
+
+#include <functional>
+
+// The WeChat of this machine: every request is answered a moment later by reopening the
+// application with WeChat's answer URL through the application's URL entry. The answer is
+// success unless set otherwise.
+class LocalWeChatLink final : public WeChatLink {
+public:
+    using OpenUrl = std::function<void(const QString& url)>;
+
+    // The application's URL entry, where WeChat's answers arrive.
+    void setOpenUrl(OpenUrl openUrl) { m_openUrl = std::move(openUrl); }
+    // The code every request is answered with (WeChatResponse::kSuccess, kUserCancel...).
+    void setAnswer(int code) { m_answer = code; }
+    int answer() const { return m_answer; }
+
+    bool sendPayRequest(const PayReq& request) override;
+    bool sendShare(const WebpageShare& share) override;
+
+private:
+    bool answerLater(WeChatResponse::Kind kind);
+
+    OpenUrl m_openUrl;
+    int m_answer = WeChatResponse::kSuccess;
+};
