@@ -1,0 +1,33 @@
+#include "support/ApiTest.h"
+
+#include "platform/net/HttpClient.h"
+
+void ApiTest::SetUp()
+{
+    AppTest::SetUp();
+    m_server = std::make_unique<FakeApiServer>();
+    ASSERT_TRUE(m_server->start());
+    const QString bundle = tempPath("ca.pem");
+    ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
+    settings().setValue("api/default_base_url", baseUrl());
+    settings().setValue("api/ca_bundle", bundle);
+    environment().http = std::make_shared<HttpClient>(
+        HttpClient::Options{settings().string("api/host"), bundle});
+}
+
+void ApiTest::TearDown()
+{
+    m_server->stop();
+    environment().http.reset();
+    AppTest::TearDown();
+}
+
+QString ApiTest::baseUrl() const
+{
+    return m_server->url("/index.php/");
+}
+
+QString ApiTest::addressBaseUrl() const
+{
+    return m_server->addressUrl("/index.php/");
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "support/AppTest.h"
+#include "support/FakeApiServer.h"
+
+#include <memory>
+
+// AppTest with a running FakeApiServer and the application's HTTP client trusting its CA.
+// The default base URL is the server's "https://localhost:PORT/index.php/".
+class ApiTest : public AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    FakeApiServer& server() { return *m_server; }
+    // "https://localhost:PORT/index.php/"
+    QString baseUrl() const;
+    // The same base with the host replaced by 127.0.0.1, as start-up stores it under "IP".
+    QString addressBaseUrl() const;
+    // The path a request for `apiPath` ("v3/vkt/login") reaches on the server.
+    static QString path(const QString& apiPath) { return "/index.php/" + apiPath; }
+
+private:
+    std::unique_ptr<FakeApiServer> m_server;
+};
