@@ -1,9 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+class Analytics;
+class AlipayLink;
+class CameraPermission;
+class CameraPicker;
 class Clock;
+class CrashReporter;
+class Geocoder;
 class HttpClient;
+class LocationManager;
+class PhotoAlbum;
+class PhotoPicker;
+class WeChatLink;
 class NotificationCenter;
 class Paths;
 class Reachability;
@@ -25,6 +36,20 @@ struct Environment {
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<HttpClient> http;
     std::shared_ptr<Reachability> reachability;
+
+    // Device stand-ins.
+    std::shared_ptr<CameraPermission> cameraPermission;
+    std::shared_ptr<PhotoAlbum> photoAlbum;
+    std::shared_ptr<LocationManager> location;
+    std::shared_ptr<Geocoder> geocoder;
+    std::function<std::shared_ptr<PhotoPicker>(int maximumCount)> makePhotoPicker;
+    std::function<std::shared_ptr<CameraPicker>()> makeCameraPicker;
+
+    // The other applications and outside services.
+    std::shared_ptr<WeChatLink> weChat;
+    std::shared_ptr<AlipayLink> alipay;
+    std::shared_ptr<CrashReporter> crashReporter;
+    std::shared_ptr<Analytics> analytics;
 
     // The installed environment; every service must have been set by whoever installed it.
     static Environment& current();
