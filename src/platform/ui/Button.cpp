@@ -1,0 +1,243 @@
+#include "platform/ui/Button.h"
+
+#include "platform/ui/Colors.h"
+#include "platform/ui/Fonts.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+constexpr int kImageTitleGap = 0;
+constexpr int kMinimumFontPixels = 6;
+}
+
+Button::Button(Kind kind, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_kind(kind)
+    , m_titleFont(systemFont(kind == Kind::System ? 15 : 18))
+    , m_tint(Colors::systemTint)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setFont(m_titleFont);
+    connect(this, &QAbstractButton::clicked, this, [this] { runAction(); });
+}
+
+void Button::setAction(std::function<void()> action)
+{
+    if (!action) {
+        m_action = nullptr;
+        return;
+    }
+    m_action = [action = std::move(action)](Button*) { action(); };
+}
+
+void Button::runAction()
+{
+    // The action may replace itself or release what holds this button.
+    const Action action = m_action;
+    if (action)
+        action(this);
+}
+
+template <typename T>
+T Button::lookup(const QMap<int, T>& values) const
+{
+    const State current = state();
+    if (values.contains(current))
+        return values.value(current);
+    if (m_selected && current != Selected && values.contains(Selected))
+        return values.value(Selected);
+    return values.value(Normal);
+}
+
+Button::State Button::state() const
+{
+    if (!isEnabled())
+        return Disabled;
+    if (isDown())
+        return Highlighted;
+    if (m_selected)
+        return Selected;
+    return Normal;
+}
+
+void Button::setTitle(const QString& title, State state)
+{
+    m_titles.insert(state, title);
+    if (state == Normal)
+        setText(title);  // the accessible text of the button
+    updateGeometry();
+    update();
+}
+
+void Button::setTitleColor(const QColor& color, State state)
+{
+    m_titleColors.insert(state, color);
+    update();
+}
+
+void Button::setImage(const QPixmap& image, State state)
+{
+    m_images.insert(state, image);
+    updateGeometry();
+    update();
+}
+
+void Button::setBackgroundImage(const QPixmap& image, State state)
+{
+    m_backgrounds.insert(state, image);
+    update();
+}
+
+QString Button::currentTitle() const { return lookup(m_titles); }
+QPixmap Button::currentImage() const { return lookup(m_images); }
+QPixmap Button::currentBackgroundImage() const { return lookup(m_backgrounds); }
+
+QColor Button::currentTitleColor() const
+{
+    const QColor set = lookup(m_titleColors);
+    if (set.isValid())
+        return set;
+    if (m_kind == Kind::Custom)
+        return Qt::white;
+    if (!isEnabled())
+        return Colors::lightGrey;
+    QColor tint = m_tint;
+    if (isDown())
+        tint.setAlphaF(0.2f);
+    return tint;
+}
+
+void Button::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void Button::setTitleFont(const QFont& font)
+{
+    m_titleFont = font;
+    setFont(font);
+    updateGeometry();
+    update();
+}
+
+void Button::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    m_adjustsFontSize = adjusts;
+    update();
+}
+
+void Button::setTintColor(const QColor& color)
+{
+    m_tint = color;
+    update();
+}
+
+void Button::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    update();
+}
+
+void Button::setCornerRadius(double radius)
+{
+    m_cornerRadius = std::max(0.0, radius);
+    update();
+}
+
+void Button::setClipsToBounds(bool clips)
+{
+    m_clips = clips;
+    update();
+}
+
+QFont Button::effectiveTitleFont() const
+{
+    QFont font = m_titleFont;
+    const QString title = currentTitle();
+    if (!m_adjustsFontSize || title.isEmpty() || width() <= 0)
+        return font;
+    const QPixmap image = currentImage();
+    const double available = width() - (image.isNull() ? 0.0 : image.deviceIndependentSize().width());
+    int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    while (pixels > kMinimumFontPixels && QFontMetricsF(font).horizontalAdvance(title) > available) {
+        --pixels;
+        font.setPixelSize(pixels);
+    }
+    return font;
+}
+
+QSize Button::sizeHint() const
+{
+    const QFontMetrics metrics(m_titleFont);
+    const QString title = currentTitle();
+    const QSizeF image = currentImage().deviceIndependentSize();
+    const int width = static_cast<int>(image.width()) + (title.isEmpty() ? 0 : metrics.horizontalAdvance(title));
+    const int height = std::max(static_cast<int>(image.height()), title.isEmpty() ? 0 : metrics.height());
+    return {width, height};
+}
+
+void Button::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF bounds = rect();
+
+    QPainterPath rounded;
+    rounded.addRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
+    if (m_background.isValid() && m_background.alpha() > 0) {
+        if (m_cornerRadius > 0)
+            painter.fillPath(rounded, m_background);
+        else
+            painter.fillRect(bounds, m_background);
+    }
+    if (m_clips && m_cornerRadius > 0)
+        painter.setClipPath(rounded);
+
+    const QPixmap background = currentBackgroundImage();
+    if (!background.isNull())
+        painter.drawPixmap(bounds, background, QRectF(background.rect()));
+
+    // Image then title, side by side, centred together.
+    const QPixmap image = currentImage();
+    const QString title = currentTitle();
+    QSizeF imageSize = image.isNull() ? QSizeF() : image.deviceIndependentSize();
+    if (!image.isNull() && (imageSize.width() > bounds.width() || imageSize.height() > bounds.height()))
+        imageSize.scale(bounds.size(), Qt::KeepAspectRatio);
+
+    const QFont font = effectiveTitleFont();
+    const QFontMetricsF metrics(font);
+    const double gap = (!image.isNull() && !title.isEmpty()) ? kImageTitleGap : 0.0;
+    const double titleRoom = std::max(0.0, bounds.width() - imageSize.width() - gap);
+    const QString shown = metrics.elidedText(title, Qt::ElideMiddle, titleRoom);
+    const double titleWidth = title.isEmpty() ? 0.0 : std::min(metrics.horizontalAdvance(shown), titleRoom);
+    const double contentWidth = imageSize.width() + gap + titleWidth;
+    double x = (bounds.width() - contentWidth) / 2.0;
+
+    if (!image.isNull()) {
+        const QRectF target(x, (bounds.height() - imageSize.height()) / 2.0, imageSize.width(), imageSize.height());
+        if (m_kind == Kind::System && isDown())
+            painter.setOpacity(0.2);
+        painter.drawPixmap(target, image, QRectF(image.rect()));
+        painter.setOpacity(1.0);
+        x += imageSize.width() + gap;
+    }
+    if (!title.isEmpty()) {
+        painter.setFont(font);
+        painter.setPen(currentTitleColor());
+        painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
+}
+
+void Button::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
+}

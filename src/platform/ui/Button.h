@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QMap>
+#include <QPixmap>
+
+#include <functional>
+
+// A tappable button with a title, an image and a background image per state. A Custom button
+// draws exactly what it is given (titles white unless set); a System button draws its title in
+// the tint colour and dims it while pressed. The action runs on a release inside.
+class Button : public QAbstractButton {
+public:
+    enum class Kind { Custom, System };
+    enum State { Normal = 0, Highlighted = 1, Disabled = 2, Selected = 4 };
+    using Action = std::function<void(Button*)>;
+
+    explicit Button(Kind kind = Kind::Custom, QWidget* parent = nullptr);
+    explicit Button(QWidget* parent) : Button(Kind::Custom, parent) {}
+
+    Kind kind() const { return m_kind; }
+
+    // Per-state content; a state without its own falls back to Normal (a selected button
+    // that is pressed or disabled falls back to Selected first).
+    void setTitle(const QString& title, State state = Normal);
+    QString title(State state = Normal) const { return m_titles.value(state); }
+    void setTitleColor(const QColor& color, State state = Normal);
+    QColor titleColor(State state = Normal) const { return m_titleColors.value(state); }
+    void setImage(const QPixmap& image, State state = Normal);
+    QPixmap image(State state = Normal) const { return m_images.value(state); }
+    void setBackgroundImage(const QPixmap& image, State state = Normal);
+    QPixmap backgroundImage(State state = Normal) const { return m_backgrounds.value(state); }
+
+    // What shows in the present state.
+    State state() const;
+    QString currentTitle() const;
+    QColor currentTitleColor() const;
+    QPixmap currentImage() const;
+    QPixmap currentBackgroundImage() const;
+
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    QFont titleFont() const { return m_titleFont; }
+    void setTitleFont(const QFont& font);
+    bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+
+    QColor tintColor() const { return m_tint; }
+    void setTintColor(const QColor& color);
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor& color);
+
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+    bool clipsToBounds() const { return m_clips; }
+    void setClipsToBounds(bool clips);
+
+    // Run on a tap (release inside). The button passed is this one.
+    void setAction(Action action) { m_action = std::move(action); }
+    void setAction(std::function<void()> action);
+
+    // The font the title is drawn with: the title font, made smaller to fit the width when
+    // the button adjusts its font size.
+    QFont effectiveTitleFont() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    template <typename T>
+    T lookup(const QMap<int, T>& values) const;
+    void runAction();
+
+    Kind m_kind;
+    QMap<int, QString> m_titles;
+    QMap<int, QColor> m_titleColors;
+    QMap<int, QPixmap> m_images;
+    QMap<int, QPixmap> m_backgrounds;
+    bool m_selected = false;
+    int m_tag = 0;
+    QFont m_titleFont;
+    bool m_adjustsFontSize = false;
+    QColor m_tint;
+    QColor m_background;
+    double m_cornerRadius = 0.0;
+    bool m_clips = false;
+    Action m_action;
+};

@@ -1,0 +1,21 @@
+#include "platform/ui/Fonts.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+
+QFont systemFont(double points)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points))));
+    font.setBold(false);
+    return font;
+}
+
+QFont boldSystemFont(double points)
+{
+    QFont font = systemFont(points);
+    font.setBold(true);
+    return font;
+}

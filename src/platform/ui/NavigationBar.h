@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class BarButtonItem;
+class NavigationItem;
+class QLabel;
+
+// The bar at the top of a navigation stack: 64 points high, the upper 20 under the status
+// bar. It shows the top screen's navigation item: the title (bold 17) or title view in the
+// middle, the left item at the left, the right item at the right.
+class NavigationBar : public QWidget {
+public:
+    static constexpr int kStatusBarHeight = 20;
+    static constexpr int kBarHeight = 44;
+    static constexpr int kHeight = kStatusBarHeight + kBarHeight;
+
+    explicit NavigationBar(QWidget* parent = nullptr);
+    ~NavigationBar() override;
+
+    // Invalid (the default) is the platform's light grey-white.
+    QColor barTintColor() const { return m_barTint; }
+    void setBarTintColor(const QColor& color);
+    bool isTranslucent() const { return m_translucent; }
+    void setTranslucent(bool translucent);
+    // The colour of text items.
+    QColor tintColor() const { return m_tint; }
+    void setTintColor(const QColor& color);
+
+    // The item shown (none: an empty bar).
+    void showItem(NavigationItem* item);
+    NavigationItem* item() const { return m_item; }
+
+    QString titleText() const;
+    Button* leftButton() const { return m_left.data(); }
+    Button* rightButton() const { return m_right.data(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class NavigationItem;
+    void itemChanged(NavigationItem* item);
+    void itemGone(NavigationItem* item);
+    void rebuild();
+    void layoutContent();
+    Button* makeButton(const std::shared_ptr<BarButtonItem>& item, const char* name);
+    static void discard(QPointer<Button>& button);
+
+    QColor m_barTint;
+    bool m_translucent = true;
+    QColor m_tint;
+    NavigationItem* m_item = nullptr;
+    QLabel* m_title;
+    QPointer<QWidget> m_titleView;
+    QPointer<Button> m_left;
+    QPointer<Button> m_right;
+};

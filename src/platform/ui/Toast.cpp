@@ -1,0 +1,160 @@
+#include "platform/ui/Toast.h"
+
+#include "platform/core/Environment.h"
+#include "platform/core/Scheduler.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Window.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+constexpr int kMargin = 20;          // inside the box, around its content
+constexpr int kOuterMargin = 20;     // between the box and the edges of the view
+constexpr int kImageGap = 8;
+constexpr double kCornerRadius = 5.0;
+const QColor kBoxColor{0, 0, 0, 204};
+
+// Where overlays go: the window holding the view, else the view's own top-level widget.
+QWidget* overlayHost(QWidget* view)
+{
+    if (view) {
+        if (auto* window = dynamic_cast<Window*>(view->window()))
+            return window;
+        return view->window();
+    }
+    return Window::keyWindow();
+}
+}  // namespace
+
+Toast* Toast::showText(QWidget* view, const QString& text, double seconds, std::function<void()> completion)
+{
+    return present(view, {}, text, seconds, std::move(completion));
+}
+
+Toast* Toast::showImage(QWidget* view, const QPixmap& image, const QString& text, double seconds,
+                        std::function<void()> completion)
+{
+    return present(view, image, text, seconds, std::move(completion));
+}
+
+Toast* Toast::present(QWidget* view, const QPixmap& image, const QString& text, double seconds,
+                      std::function<void()> completion)
+{
+    QWidget* host = overlayHost(view);
+    if (!host)
+        return nullptr;
+    auto* toast = new Toast(host, image, text, std::move(completion));
+    toast->layoutOver(view ? view : host);
+    if (auto* window = dynamic_cast<Window*>(host))
+        window->addOverlay(toast);
+    else {
+        toast->show();
+        toast->raise();
+    }
+    QPointer<Toast> guard(toast);
+    toast->m_timer = env::scheduler().after(seconds, [guard] {
+        if (guard)
+            guard->dismiss();
+    });
+    return toast;
+}
+
+Toast::Toast(QWidget* host, const QPixmap& image, const QString& text, std::function<void()> completion)
+    : QWidget(host)
+    , m_image(image)
+    , m_label(new QLabel(text, this))
+    , m_completion(std::move(completion))
+{
+    setObjectName("toast");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_label->setObjectName("toastText");
+    m_label->setFont(systemFont(14));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_label->setPalette(palette);
+    m_label->setVisible(!text.isEmpty());
+}
+
+Toast::~Toast()
+{
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+QString Toast::text() const
+{
+    return m_label->text();
+}
+
+void Toast::layoutOver(QWidget* view)
+{
+    QWidget* host = parentWidget();
+    const QRect area = (view == host) ? host->rect() : QRect(view->mapTo(host, QPoint(0, 0)), view->size());
+    const int maxContent = std::max(0, area.width() - 2 * kOuterMargin - 2 * kMargin);
+
+    QSize textSize;
+    if (!m_label->text().isEmpty()) {
+        const QFontMetrics metrics(m_label->font());
+        const QRect bounding = metrics.boundingRect(QRect(0, 0, maxContent, 10000),
+                                                    Qt::AlignCenter | Qt::TextWordWrap, m_label->text());
+        textSize = QSize(std::min(bounding.width() + 2, maxContent), bounding.height());
+    }
+    QSize imageSize = m_image.isNull() ? QSize() : m_image.deviceIndependentSize().toSize();
+    const int gap = (!m_image.isNull() && !textSize.isEmpty()) ? kImageGap : 0;
+    const int contentWidth = std::max(textSize.width(), imageSize.width());
+    const int contentHeight = imageSize.height() + gap + textSize.height();
+    const QSize box(contentWidth + 2 * kMargin, contentHeight + 2 * kMargin);
+
+    setGeometry(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2,
+                box.width(), box.height());
+    m_label->setGeometry(kMargin + (contentWidth - textSize.width()) / 2, kMargin + imageSize.height() + gap,
+                         textSize.width(), textSize.height());
+}
+
+void Toast::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    if (m_timer)
+        m_timer->invalidate();
+    hide();
+    deleteLater();
+    if (auto completion = std::move(m_completion))
+        completion();
+}
+
+void Toast::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(box, kBoxColor);
+    if (!m_image.isNull()) {
+        const QSizeF size = m_image.deviceIndependentSize();
+        painter.drawPixmap(QRectF((width() - size.width()) / 2.0, kMargin, size.width(), size.height()), m_image,
+                           QRectF(m_image.rect()));
+    }
+}
+
+QList<Toast*> Toast::visibleToasts(QWidget* anyWidget)
+{
+    QWidget* host = overlayHost(anyWidget);
+    QList<Toast*> toasts;
+    if (!host)
+        return toasts;
+    for (QObject* child : host->children()) {
+        auto* toast = dynamic_cast<Toast*>(child);
+        if (toast && !toast->m_dismissed && toast->isVisible())
+            toasts << toast;
+    }
+    return toasts;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class TimerHandle;
+
+// A short message in a dark translucent rounded box, centred over a view, removed after a
+// number of seconds (on the scheduler's clock). Several can stand at once. Toasts sit in the
+// window's overlay layer and let touches through. Object name "toast".
+class Toast : public QWidget {
+public:
+    // Text only, in the 14-point system font.
+    static Toast* showText(QWidget* view, const QString& text, double seconds = 1.0,
+                           std::function<void()> completion = {});
+    // A picture above the text.
+    static Toast* showImage(QWidget* view, const QPixmap& image, const QString& text, double seconds = 1.0,
+                            std::function<void()> completion = {});
+
+    // The toasts now on screen in the window that holds `anyWidget` (the key window when null).
+    static QList<Toast*> visibleToasts(QWidget* anyWidget = nullptr);
+
+    ~Toast() override;
+
+    QString text() const;
+    bool hasImage() const { return !m_image.isNull(); }
+
+    // Removes the toast now; the completion runs once.
+    void dismiss();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Toast(QWidget* host, const QPixmap& image, const QString& text, std::function<void()> completion);
+    static Toast* present(QWidget* view, const QPixmap& image, const QString& text, double seconds,
+                          std::function<void()> completion);
+    void layoutOver(QWidget* view);
+
+    QPixmap m_image;
+    QLabel* m_label;
+    std::function<void()> m_completion;
+    std::shared_ptr<TimerHandle> m_timer;
+    bool m_dismissed = false;
+};

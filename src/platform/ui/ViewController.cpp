@@ -1,0 +1,330 @@
+#include "platform/ui/ViewController.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+
+Q_LOGGING_CATEGORY(lcScreens, "quillora.ui.screens")
+
+// Watches a screen's root view: presses that reach the view itself (nothing on it took them)
+// and size changes.
+class ViewEventFilter final : public QObject {
+public:
+    explicit ViewEventFilter(ViewController* owner) : m_owner(owner) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_owner && watched == m_owner->m_view.data()) {
+            if (event->type() == QEvent::MouseButtonPress)
+                m_owner->viewPressed();
+            else if (event->type() == QEvent::Resize)
+                m_owner->viewDidLayoutSubviews();
+        }
+        return false;
+    }
+
+    ViewController* m_owner;
+};
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController()
+{
+    if (m_presented) {
+        m_presented->m_presenting = nullptr;
+        m_presented->detachView();
+    }
+    if (QWidget* view = m_view.data()) {
+        if (m_filter) {
+            view->removeEventFilter(m_filter);
+            delete m_filter;
+        }
+        // The view goes later: the event that led here may still be running in one of its
+        // widgets. Until then it is hidden and quiet, since the handlers wired into it may
+        // point at this screen.
+        view->blockSignals(true);
+        for (QObject* child : view->findChildren<QObject*>())
+            child->blockSignals(true);
+        view->hide();
+        view->setParent(nullptr);
+        view->deleteLater();
+    } else {
+        delete m_filter;
+    }
+}
+
+QWidget* ViewController::view()
+{
+    if (!m_view && !m_loading) {
+        m_loading = true;
+        loadView();
+        if (!m_view)
+            setView(new QWidget);
+        m_loading = false;
+        viewDidLoad();
+    }
+    return m_view.data();
+}
+
+void ViewController::loadView()
+{
+    setView(new QWidget);
+}
+
+void ViewController::setView(QWidget* view)
+{
+    if (m_view && m_filter)
+        m_view->removeEventFilter(m_filter);
+    m_view = view;
+    if (!view)
+        return;
+    if (!m_filter)
+        m_filter = new ViewEventFilter(this);
+    view->installEventFilter(m_filter);
+}
+
+void ViewController::viewDidLoad() {}
+void ViewController::viewWillAppear(bool) {}
+void ViewController::viewDidAppear(bool) {}
+void ViewController::viewWillDisappear(bool) {}
+void ViewController::viewDidDisappear(bool) {}
+void ViewController::viewDidLayoutSubviews() {}
+void ViewController::didReceiveMemoryWarning() {}
+
+void ViewController::touchesBegan()
+{
+    endEditing();
+}
+
+void ViewController::viewPressed()
+{
+    touchesBegan();
+}
+
+bool ViewController::endEditing()
+{
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* root = m_view.data();
+    if (!focused || !root || !(focused == root || root->isAncestorOf(focused)))
+        return false;
+    focused->clearFocus();
+    return true;
+}
+
+void ViewController::setTitle(const QString& title)
+{
+    m_title = title;
+    m_navigationItem.setTitle(title);
+}
+
+void ViewController::setTabBarItem(const TabBarItem& item)
+{
+    m_tabBarItem = item;
+    if (auto tabs = tabBarController())
+        tabs->refreshTabBar();
+}
+
+std::shared_ptr<ViewController> ViewController::parentViewController() const
+{
+    return m_parent ? m_parent->weak_from_this().lock() : nullptr;
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const
+{
+    for (ViewController* p = m_parent; p; p = p->m_parent) {
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(p->weak_from_this().lock()))
+            return nav;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const
+{
+    for (ViewController* p = m_parent; p; p = p->m_parent) {
+        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(p->weak_from_this().lock()))
+            return tabs;
+    }
+    return nullptr;
+}
+
+void ViewController::adoptChild(ViewController& child)
+{
+    child.m_parent = this;
+}
+
+void ViewController::releaseChild(ViewController& child)
+{
+    child.m_parent = nullptr;
+}
+
+void ViewController::detachView()
+{
+    if (QWidget* view = m_view.data()) {
+        view->hide();
+        view->setParent(nullptr);
+    }
+}
+
+// --- appearance -------------------------------------------------------------------------
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated)
+{
+    if (appearing) {
+        if (m_appearance == Appearance::Appearing || m_appearance == Appearance::Appeared)
+            return;
+        view();
+        m_appearance = Appearance::Appearing;
+        m_appearanceAnimated = animated;
+        viewWillAppear(animated);
+    } else {
+        if (m_appearance == Appearance::Disappearing || m_appearance == Appearance::Disappeared)
+            return;
+        m_appearance = Appearance::Disappearing;
+        m_appearanceAnimated = animated;
+        viewWillDisappear(animated);
+    }
+    if (auto child = visibleChildViewController())
+        child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::endAppearanceTransition()
+{
+    const bool animated = m_appearanceAnimated;
+    if (m_appearance == Appearance::Appearing) {
+        m_appearance = Appearance::Appeared;
+        viewDidAppear(animated);
+    } else if (m_appearance == Appearance::Disappearing) {
+        m_appearance = Appearance::Disappeared;
+        viewDidDisappear(animated);
+    } else {
+        return;
+    }
+    if (auto child = visibleChildViewController())
+        child->endAppearanceTransition();
+}
+
+// --- presentation -----------------------------------------------------------------------
+
+namespace {
+// The outermost container of a screen: the one that presents for it.
+ViewController* outermost(ViewController* vc)
+{
+    for (auto parent = vc->parentViewController(); parent; parent = parent->parentViewController())
+        vc = parent.get();
+    return vc;
+}
+}  // namespace
+
+Window* ViewController::hostWindow() const
+{
+    if (m_view) {
+        if (auto* window = dynamic_cast<Window*>(m_view->window()))
+            return window;
+    }
+    return Window::keyWindow();
+}
+
+std::shared_ptr<ViewController> ViewController::presentedViewController() const
+{
+    return outermost(const_cast<ViewController*>(this))->m_presented;
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const
+{
+    const ViewController* host = outermost(const_cast<ViewController*>(this));
+    return host->m_presenting ? host->m_presenting->weak_from_this().lock() : nullptr;
+}
+
+void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                                           std::function<void()> completion)
+{
+    if (!controller)
+        return;
+    ViewController* host = outermost(this);
+    if (host->m_presented) {
+        qCWarning(lcScreens) << "A screen is already presented here; the new one is not shown";
+        return;
+    }
+    if (controller->m_presenting || controller->m_parent || controller.get() == host) {
+        qCWarning(lcScreens) << "The screen to present is already shown elsewhere";
+        return;
+    }
+    Window* window = host->hostWindow();
+    if (!window) {
+        qCWarning(lcScreens) << "No window to present in";
+        return;
+    }
+
+    const bool live = window->isVisible();
+    const bool fullScreen = controller->m_presentationStyle == PresentationStyle::FullScreen;
+    std::shared_ptr<ViewController> covered = fullScreen ? window->frontViewController() : nullptr;
+
+    host->m_presented = controller;
+    controller->m_presenting = host;
+
+    QWidget* view = controller->view();
+    view->setParent(window);
+    view->setGeometry(window->rect());
+    if (live) {
+        if (covered)
+            covered->beginAppearanceTransition(false, animated);
+        controller->beginAppearanceTransition(true, animated);
+    }
+    view->show();
+    view->raise();
+    window->raiseOverlays();
+    if (covered && covered->isViewLoaded())
+        covered->view()->hide();
+    if (live) {
+        if (covered)
+            covered->endAppearanceTransition();
+        controller->endAppearanceTransition();
+    }
+    if (completion)
+        completion();
+}
+
+void ViewController::dismissViewController(bool animated, std::function<void()> completion)
+{
+    ViewController* host = outermost(this);
+    std::shared_ptr<ViewController> target = host->m_presented;
+    if (!target && host->m_presenting)
+        target = host->weak_from_this().lock();
+    if (!target)
+        return;
+
+    // What the target presents in turn goes first, at once.
+    if (target->m_presented)
+        target->dismissViewController(false);
+
+    ViewController* presenter = target->m_presenting;
+    Window* window = target->hostWindow();
+    const bool live = window && window->isVisible();
+    const bool fullScreen = target->m_presentationStyle == PresentationStyle::FullScreen;
+    std::shared_ptr<ViewController> uncovered =
+        (fullScreen && window) ? window->frontViewController(target.get()) : nullptr;
+
+    if (live) {
+        target->beginAppearanceTransition(false, animated);
+        if (uncovered)
+            uncovered->beginAppearanceTransition(true, animated);
+    }
+    if (uncovered)
+        uncovered->view()->show();
+    target->detachView();
+    if (live) {
+        target->endAppearanceTransition();
+        if (uncovered)
+            uncovered->endAppearanceTransition();
+    }
+    if (presenter)
+        presenter->m_presented.reset();
+    target->m_presenting = nullptr;
+    if (completion)
+        completion();
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/ui/NavigationItem.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class NavigationController;
+class TabBarController;
+class ViewEventFilter;
+class Window;
+
+// What a screen shows in its tab bar when it is a tab of a TabBarController.
+struct TabBarItem {
+    QString title;
+    QString imageName;
+    QString selectedImageName;
+};
+
+// A screen: a plain object held by std::shared_ptr that owns its root view, made on first use
+// of view(). Containers (navigation and tab controllers, the window, presentation) call the
+// appearance methods around every change of what is on screen.
+class ViewController : public std::enable_shared_from_this<ViewController> {
+public:
+    // How a presented screen covers the window: FullScreen replaces what was shown (which
+    // disappears); OverFullScreen lays itself over it (alerts).
+    enum class PresentationStyle { FullScreen, OverFullScreen };
+
+    ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+    virtual ~ViewController();
+
+    // The root view, loaded on first use (loadView, then viewDidLoad).
+    QWidget* view();
+    bool isViewLoaded() const { return !m_view.isNull(); }
+
+    virtual void viewWillAppear(bool animated);
+    virtual void viewDidAppear(bool animated);
+    virtual void viewWillDisappear(bool animated);
+    virtual void viewDidDisappear(bool animated);
+    // After the root view changed size.
+    virtual void viewDidLayoutSubviews();
+    virtual void didReceiveMemoryWarning();
+    // A press on the view's empty background (nothing on it took the press). Ends editing.
+    virtual void touchesBegan();
+
+    // Clears the focus of a text input (any focused widget) inside the view; returns whether
+    // there was one.
+    bool endEditing();
+
+    // Setting the title also sets the navigation item's title.
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    NavigationItem& navigationItem() { return m_navigationItem; }
+    const NavigationItem& navigationItem() const { return m_navigationItem; }
+
+    TabBarItem tabBarItem() const { return m_tabBarItem; }
+    void setTabBarItem(const TabBarItem& item);
+
+    bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
+    void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
+
+    // The container this screen is a child of, if any.
+    std::shared_ptr<ViewController> parentViewController() const;
+    // The nearest navigation stack / tab bar controller among the containers above.
+    std::shared_ptr<NavigationController> navigationController() const;
+    std::shared_ptr<TabBarController> tabBarController() const;
+
+    // Modal screens, shown over the whole window.
+    PresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
+    void setModalPresentationStyle(PresentationStyle style) { m_presentationStyle = style; }
+    void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                               std::function<void()> completion = {});
+    // Dismisses the screen this one presents; on a presented screen that presents nothing,
+    // dismisses itself.
+    void dismissViewController(bool animated, std::function<void()> completion = {});
+    // Presentation goes through the outermost container: a screen in a stack presents (and
+    // is presented) through the stack's outermost container.
+    std::shared_ptr<ViewController> presentedViewController() const;
+    std::shared_ptr<ViewController> presentingViewController() const;
+
+    // The child that shows now (a stack's top, the selected tab); none for a plain screen.
+    virtual std::shared_ptr<ViewController> visibleChildViewController() const { return nullptr; }
+
+    // Between viewWillAppear and viewWillDisappear.
+    bool isAppearing() const { return m_appearance == Appearance::Appearing || m_appearance == Appearance::Appeared; }
+
+    // Appearance transitions, forwarded to the visible child. Containers call these; a begin
+    // that does not change the state does nothing.
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
+
+protected:
+    // Makes the root view; the default is a plain widget. Overrides call setView().
+    virtual void loadView();
+    virtual void viewDidLoad();
+    void setView(QWidget* view);
+
+    // For containers: adopt or release a child.
+    void adoptChild(ViewController& child);
+    static void releaseChild(ViewController& child);
+    static void detachChildView(ViewController& child) { child.detachView(); }
+    // Takes the view out of whatever holds it (hidden, without parent) so that it can live on
+    // with its screen.
+    void detachView();
+
+private:
+    friend class ViewEventFilter;
+    friend class Window;
+    enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+
+    Window* hostWindow() const;
+    void viewPressed();
+
+    QPointer<QWidget> m_view;
+    ViewEventFilter* m_filter = nullptr;
+    bool m_loading = false;
+    QString m_title;
+    NavigationItem m_navigationItem;
+    TabBarItem m_tabBarItem;
+    bool m_hidesBottomBarWhenPushed = false;
+    Appearance m_appearance = Appearance::Disappeared;
+    bool m_appearanceAnimated = false;
+
+    // The container holding this screen; it clears the pointer when it lets go or goes.
+    ViewController* m_parent = nullptr;
+    // Presentation: the presenter holds the presented screen; the presented one points back.
+    std::shared_ptr<ViewController> m_presented;
+    ViewController* m_presenting = nullptr;
+    PresentationStyle m_presentationStyle = PresentationStyle::FullScreen;
+};

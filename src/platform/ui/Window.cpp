@@ -1,0 +1,188 @@
+#include "platform/ui/Window.h"
+
+#include "platform/core/Environment.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/ViewController.h"
+
+#include <QLoggingCategory>
+#include <QResizeEvent>
+
+Q_DECLARE_LOGGING_CATEGORY(lcScreens)
+
+namespace {
+Window* g_keyWindow = nullptr;
+}
+
+Window::Window(QWidget* parent)
+    : QWidget(parent)
+{
+    int width = 375;
+    int height = 667;
+    if (Environment::isInstalled() && Environment::current().settings) {
+        width = env::settings().integer("screen/width", width);
+        height = env::settings().integer("screen/height", height);
+    }
+    setObjectName("window");
+    setWindowTitle("Quillora");
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setFixedSize(width, height);
+    move(0, 0);
+    g_keyWindow = this;
+}
+
+Window::~Window()
+{
+    // The screens keep their views: whoever still holds a screen after the window goes
+    // still has a whole screen.
+    for (const auto& vc : presentationChain())
+        vc->detachView();
+    m_root.reset();
+    if (g_keyWindow == this)
+        g_keyWindow = nullptr;
+}
+
+Window* Window::keyWindow()
+{
+    return g_keyWindow;
+}
+
+void Window::makeKeyAndVisible()
+{
+    g_keyWindow = this;
+    const bool wasVisible = isVisible();
+    show();
+    if (wasVisible)
+        return;
+    const auto chain = presentationChain();
+    const auto front = frontViewController();
+    bool covering = false;
+    std::vector<std::shared_ptr<ViewController>> appearing;
+    for (const auto& vc : chain) {
+        if (vc == front)
+            covering = true;
+        if (covering)
+            appearing.push_back(vc);
+    }
+    for (const auto& vc : appearing)
+        vc->beginAppearanceTransition(true, false);
+    for (const auto& vc : appearing)
+        vc->endAppearanceTransition();
+}
+
+std::vector<std::shared_ptr<ViewController>> Window::presentationChain() const
+{
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto vc = m_root; vc; vc = vc->m_presented)
+        chain.push_back(vc);
+    return chain;
+}
+
+std::shared_ptr<ViewController> Window::frontViewController(const ViewController* without) const
+{
+    std::shared_ptr<ViewController> front;
+    for (const auto& vc : presentationChain()) {
+        if (vc.get() == without)
+            break;
+        if (!front || vc->modalPresentationStyle() == ViewController::PresentationStyle::FullScreen)
+            front = vc;
+    }
+    return front;
+}
+
+std::shared_ptr<ViewController> Window::topViewController() const
+{
+    const auto chain = presentationChain();
+    if (chain.empty())
+        return nullptr;
+    auto vc = chain.back();
+    while (auto child = vc->visibleChildViewController())
+        vc = child;
+    return vc;
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    if (controller == m_root)
+        return;
+    if (controller && (controller->m_parent || controller->m_presenting)) {
+        qCWarning(lcScreens) << "The new root screen is already shown elsewhere";
+        return;
+    }
+    const bool live = isVisible();
+    auto old = m_root;
+
+    // What the old root presented goes with it, without showing the old root again.
+    std::vector<std::shared_ptr<ViewController>> leaving;
+    bool covering = false;
+    const auto front = frontViewController();
+    for (const auto& vc : presentationChain()) {
+        if (vc == front)
+            covering = true;
+        if (covering)
+            leaving.push_back(vc);
+    }
+
+    m_root = controller;
+    QWidget* view = controller ? controller->view() : nullptr;
+    if (live) {
+        for (const auto& vc : leaving)
+            vc->beginAppearanceTransition(false, false);
+    }
+    if (controller) {
+        view->setParent(this);
+        view->setGeometry(rect());
+        if (live)
+            controller->beginAppearanceTransition(true, false);
+        view->show();
+        view->lower();
+    }
+    if (live) {
+        for (const auto& vc : leaving)
+            vc->endAppearanceTransition();
+        if (controller)
+            controller->endAppearanceTransition();
+    }
+    // Unlink the old chain: each presented screen is released with the one that held it.
+    for (auto vc = old; vc; vc = vc->m_presented) {
+        vc->detachView();
+        if (vc->m_presented)
+            vc->m_presented->m_presenting = nullptr;
+    }
+    if (old) {
+        auto presented = std::move(old->m_presented);
+        while (presented)
+            presented = std::move(presented->m_presented);
+    }
+    raiseOverlays();
+}
+
+void Window::addOverlay(QWidget* overlay)
+{
+    if (!overlay)
+        return;
+    std::erase_if(m_overlays, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    overlay->setParent(this);
+    m_overlays.emplace_back(overlay);
+    overlay->show();
+    overlay->raise();
+}
+
+void Window::raiseOverlays()
+{
+    std::erase_if(m_overlays, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    for (const auto& overlay : m_overlays)
+        overlay->raise();
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (const auto& vc : presentationChain()) {
+        if (vc->isViewLoaded() && vc->view()->parentWidget() == this)
+            vc->view()->setGeometry(rect());
+    }
+}

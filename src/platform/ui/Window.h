@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class ViewController;
+
+// The phone screen: the one top-level widget, W × H points (settings "screen/width" and
+// "screen/height", 375 × 667 by default) at the top-left of the desktop. It shows the root
+// screen, the screens presented over it, and above them the overlays (toasts, spinners).
+class Window : public QWidget {
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    // The application's window (the latest made that still exists).
+    static Window* keyWindow();
+
+    // Shows the window; the root screen (and what is presented over it) appears.
+    void makeKeyAndVisible();
+
+    // Replacing the root releases the old one (and what it presented).
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    std::shared_ptr<ViewController> rootViewController() const { return m_root; }
+
+    // The screen a person sees: through presented screens, the selected tab and the top of a
+    // navigation stack.
+    std::shared_ptr<ViewController> topViewController() const;
+
+    // The root followed by the screens presented one over the other.
+    std::vector<std::shared_ptr<ViewController>> presentationChain() const;
+    // The last full-screen one of the chain (the root counts), ignoring `without` and what lies
+    // over it: what shows under any OverFullScreen screens.
+    std::shared_ptr<ViewController> frontViewController(const ViewController* without = nullptr) const;
+
+    // Overlays sit above every screen; the window keeps them on top.
+    void addOverlay(QWidget* overlay);
+    void raiseOverlays();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::shared_ptr<ViewController> m_root;
+    std::vector<QPointer<QWidget>> m_overlays;
+};

@@ -1,0 +1,50 @@
+#include "shell/BaseviewController.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+
+#include <QPalette>
+
+void BaseviewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+
+    QWidget* root = view();
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Colors::pageBackground);
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
+
+    auto nav = navigationController();
+    if (!nav)
+        return;
+    nav->navigationBar()->setBarTintColor(Qt::white);
+    // The back item below is our own, so the stack's swipe-back is kept on explicitly.
+    nav->interactivePopGesture().setEnabled(true);
+
+    const auto& stack = nav->viewControllers();
+    const bool isRoot = !stack.empty() && stack.front().get() == this;
+    if (stack.size() >= 2 && !isRoot) {
+        navigationItem().setLeftItem(BarButtonItem::withImage("back.png", BarButtonItem::Style::Plain,
+                                                              [this] { backBarButtonPressed(); }));
+    }
+}
+
+void BaseviewController::backBarButtonPressed()
+{
+    if (auto nav = navigationController())
+        nav->popViewController(true);
+}
+
+void BaseviewController::touchesBegan()
+{
+    ViewController::touchesBegan();
+    endEditing();
+}
+
+void BaseviewController::didReceiveMemoryWarning()
+{
+    ViewController::didReceiveMemoryWarning();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+// The screen almost every screen derives from: the page background, a white navigation bar,
+// and, when pushed onto a stack, a back item ("back.png") at the left that pops it. The swipe
+// from the left edge keeps working beside the custom back item. A tap on the empty background
+// ends editing (hides the keyboard).
+class BaseviewController : public ViewController {
+public:
+    BaseviewController() = default;
+
+    void touchesBegan() override;
+    void didReceiveMemoryWarning() override;
+
+    // The back item's action: pops this screen, animated.
+    virtual void backBarButtonPressed();
+
+protected:
+    void viewDidLoad() override;
+};
