@@ -1,0 +1,112 @@
+// Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor kGrey("#8c88a0");
+const QColor kAccent("#a16dda");
+
+using Glyph = std::function<void(QPainter&)>;
+
+void drawIcon(const QString& path, const QColor& colour, const Glyph& glyph)
+{
+    // 30 x 30 points at twice the scale.
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    glyph(p);
+    p.end();
+    image.setDevicePixelRatio(2);
+    image.save(path);
+}
+
+void home(QPainter& p)
+{
+    QPainterPath roof;
+    roof.moveTo(4, 14);
+    roof.lineTo(15, 5);
+    roof.lineTo(26, 14);
+    p.drawPath(roof);
+    p.drawRect(QRectF(7, 13, 16, 12));
+    p.drawRect(QRectF(13, 18, 4, 7));
+}
+
+void tasks(QPainter& p)
+{
+    p.drawRoundedRect(QRectF(6, 4, 18, 22), 2, 2);
+    for (int y : {10, 15, 20})
+        p.drawLine(QPointF(10, y), QPointF(20, y));
+}
+
+void news(QPainter& p)
+{
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(4, 6, 22, 15), 4, 4);
+    p.drawPath(bubble);
+    p.drawLine(QPointF(10, 21), QPointF(8, 26));
+    p.drawLine(QPointF(8, 26), QPointF(15, 21));
+}
+
+void centre(QPainter& p)
+{
+    p.drawEllipse(QRectF(10, 4, 10, 10));
+    QPainterPath body;
+    body.moveTo(5, 26);
+    body.cubicTo(5, 16, 25, 16, 25, 26);
+    p.drawPath(body);
+}
+
+void launchPicture(const QString& path)
+{
+    QImage image(750, 1334, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 1334);
+    g.setColorAt(0, kAccent);
+    g.setColorAt(1, QColor("#6f45b0"));
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::white);
+    QFont title("WenQuanYi Micro Hei");
+    title.setPixelSize(96);
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(QRect(0, 460, 750, 140), Qt::AlignCenter, "Quillora");
+    QFont sub = title;
+    sub.setPixelSize(40);
+    sub.setBold(false);
+    p.setFont(sub);
+    p.drawText(QRect(0, 600, 750, 80), Qt::AlignCenter, QString::fromUtf8("企业版 · 连接企业与大学生"));
+    p.end();
+    image.setDevicePixelRatio(2);
+    image.save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: quillora-art <resources folder>\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const std::pair<const char*, Glyph> icons[] = {
+        {"tab_home", home}, {"tab_task", tasks}, {"tab_news", news}, {"tab_center", centre}};
+    for (const auto& [name, glyph] : icons) {
+        drawIcon(dir + "/" + name + "@2x.png", kGrey, glyph);
+        drawIcon(dir + "/" + name + "_selected@2x.png", kAccent, glyph);
+    }
+    launchPicture(dir + "/ffffffffffff@2x.png");
+    return 0;
+}
