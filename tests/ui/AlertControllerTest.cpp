@@ -72,13 +72,22 @@ TEST_F(AlertControllerTest, AnAlertBlocksTouchesToTheScreenBelow)
 
 TEST_F(AlertControllerTest, StackedAlertActionsPutCancelLast)
 {
+    int deletes = 0;
     auto alert = AlertController::create("选择", "");
     alert->addAction("取消", AlertAction::Style::Cancel);
-    alert->addAction("删除", AlertAction::Style::Destructive);
+    alert->addAction("删除", AlertAction::Style::Destructive, [&] { ++deletes; });
     alert->addAction("保留", AlertAction::Style::Default);
     screen->presentViewController(alert, false);
     EXPECT_EQ(driver().alert()->actions, (QStringList{"删除", "保留", "取消"}));
     EXPECT_EQ(driver().alert()->message, "");
+    EXPECT_EQ(dynamic_cast<Button*>(driver().findByText("删除"))->currentTitleColor(), QColor("#ff3b30"));
+
+    // However often it is asked, an alert acts once.
+    alert->tapAction(1);
+    alert->tapAction(1);
+    alert->tapAction(0);
+    EXPECT_EQ(deletes, 1);
+    EXPECT_FALSE(driver().alert());
 }
 
 TEST_F(AlertControllerTest, ActionSheetRisesFromTheBottomWithCancelLastAndApart)
