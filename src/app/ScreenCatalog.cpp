@@ -1,0 +1,21 @@
+#include "app/ScreenCatalog.h"
+
+#include "accounts/BusinessCenterViewController.h"
+#include "accounts/LoginViewController.h"
+#include "messages/NewsViewController.h"
+#include "missions/HomePageViewController.h"
+#include "missions/TaskManageViewController.h"
+#include "shell/ScreenRegistry.h"
+
+namespace ScreenCatalog {
+
+void registerAll()
+{
+    ScreenRegistry::registerClass<HomePageViewController>(QStringLiteral("HomePageViewController"));
+    ScreenRegistry::registerClass<TaskManageViewController>(QStringLiteral("TaskManageViewController"));
+    ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
+    ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
+    ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+}
+
+}  // namespace ScreenCatalog

@@ -1,0 +1,58 @@
+// quillora: the enterprise client of the Quillora marketplace.
+#include "app/AppEnvironment.h"
+#include "app/ScreenCatalog.h"
+#include "app/UrlEntry.h"
+#include "platform/core/Environment.h"
+#include "platform/core/LogScrubber.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Settings.h"
+#include "platform/links/LocalAlipayLink.h"
+#include "platform/links/LocalWeChatLink.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+
+#include <QApplication>
+#include <QUrl>
+
+int main(int argc, char** argv)
+{
+    LogScrubber::install();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quillora"));
+
+    const QStringList arguments = QApplication::arguments();
+    const QString openedUrl = UrlEntry::urlArgument(arguments);
+    // A second start that carries a URL hands it to the running client and ends.
+    if (!openedUrl.isEmpty() && UrlEntry::sendToRunningClient(openedUrl))
+        return 0;
+
+    auto environment = AppEnvironment::create(Settings::pathFromArguments(arguments));
+    Environment::install(environment);
+    ScreenCatalog::registerAll();
+
+    int status = 0;
+    {
+    Window window;
+    AppDelegate delegate(&window);
+
+    // The other applications' answers come back through the URL entry.
+    auto open = [&delegate](const QString& url) {
+        env::scheduler().main([&delegate, url] { delegate.openURL(QUrl(url)); });
+    };
+    UrlEntry entry(open);
+    entry.listen();
+    if (auto weChat = std::dynamic_pointer_cast<LocalWeChatLink>(environment->weChat))
+        weChat->setOpenUrl(open);
+    if (auto alipay = std::dynamic_pointer_cast<LocalAlipayLink>(environment->alipay))
+        alipay->setOpenUrl(open);
+
+    window.makeKeyAndVisible();
+    delegate.didFinishLaunchingWithOptions();
+    if (!openedUrl.isEmpty())
+        open(openedUrl);
+
+    status = QApplication::exec();
+    }
+    Environment::install(nullptr);
+    return status;
+}

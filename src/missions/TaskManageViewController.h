@@ -1,0 +1,8 @@
+#pragma once
+
+#include "shell/BaseviewController.h"
+
+class TaskManageViewController : public BaseviewController {
+protected:
+    void viewDidLoad() override;
+};
