@@ -5,7 +5,7 @@
 void ApiTest::SetUp()
 {
     AppTest::SetUp();
-    m_server = std::make_unique<FakeApiServer>();
+    m_server = std::make_unique<FakeApiServer>(serverIdentity());
     ASSERT_TRUE(m_server->start());
     const QString bundle = tempPath("ca.pem");
     ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
@@ -17,8 +17,10 @@ void ApiTest::SetUp()
 
 void ApiTest::TearDown()
 {
-    m_server->stop();
+    // The client goes first, so that its connections close before the server waits for them.
     environment().http.reset();
+    drain();
+    m_server->stop();
     AppTest::TearDown();
 }
 

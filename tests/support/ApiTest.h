@@ -12,6 +12,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The certificate the server presents; "localhost" unless a test needs another name.
+    virtual TestCertificates::Identity serverIdentity() const { return TestCertificates::localhost(); }
+
     FakeApiServer& server() { return *m_server; }
     // "https://localhost:PORT/index.php/"
     QString baseUrl() const;

@@ -1,0 +1,152 @@
+#include "AppFlowTest.h"
+
+#include "accounts/LoginViewController.h"
+#include "platform/core/PlistFile.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/MainViewController.h"
+#include "shell/ServerTimeOffset.h"
+#include "shell/Session.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLineEdit>
+
+class SignInTest : public AppFlowTest {
+protected:
+    std::shared_ptr<LoginViewController> showSignIn()
+    {
+        Session::showSignInStack();
+        auto stack = std::dynamic_pointer_cast<NavigationController>(window().rootViewController());
+        auto login = std::dynamic_pointer_cast<LoginViewController>(stack->topViewController());
+        driver().settle();
+        return login;
+    }
+
+    void typeAndSend(const std::shared_ptr<LoginViewController>& login, const QString& phone, const QString& password)
+    {
+        login->phoneT()->setText(phone);
+        login->passwordT()->setText(password);
+        ASSERT_TRUE(driver().tapText("确认登录"));
+    }
+
+    const QJsonObject accepted{
+        {"status", "true"}, {"msg", "登录成功"}, {"token", "tok-9"},
+        {"data", QJsonObject{{"id", 1001}, {"nickname", "青木"}, {"username", "13800000000"},
+                             {"home_address", "上海"}}}};
+};
+
+TEST_F(SignInTest, AcceptedSignInStoresTheUserAndInstallsTheTabs)
+{
+    server().answerJson(path("v3/vkt/login"), accepted);
+    auto login = showSignIn();
+    EXPECT_EQ(driver().navigationBarTitle(), "登录");
+    typeAndSend(login, "13800000000", "p@ss w&rd");
+
+    ASSERT_TRUE(waitForRoot<MainViewController>());
+    const auto request = *server().lastRequest(path("v3/vkt/login"));
+    EXPECT_EQ(request.queryValue("username"), "13800000000");
+    EXPECT_EQ(request.queryValue("password"), "p@ss w&rd");
+    EXPECT_FALSE(request.hasQuery("token"));
+    EXPECT_TRUE(request.signatureValid);
+
+    EXPECT_EQ(env::defaults().string("KTOKEN"), "tok-9");
+    EXPECT_EQ(env::defaults().integer("user_id"), 1001);
+    EXPECT_EQ(env::defaults().string("nickname"), QString::fromUtf8("青木"));
+    EXPECT_EQ(env::defaults().string("username"), "13800000000");
+    EXPECT_EQ(env::defaults().string("home_address"), QString::fromUtf8("上海"));
+    // Missing in the answer: left absent. The password is never kept.
+    EXPECT_FALSE(env::defaults().contains("school_id"));
+    EXPECT_FALSE(env::defaults().contains("password"));
+    QFile file(env::defaults().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("p@ss"));
+}
+
+TEST_F(SignInTest, RefusalAndNetworkFailureShowTwoSecondToasts)
+{
+    struct Case {
+        FakeResponse answer;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {FakeResponse::json({{"status", "false"}, {"msg", "账号或密码错误"}}), "账号或密码错误"},
+        {FakeResponse::dropped(), "网络请求超时"},
+    };
+    auto login = showSignIn();
+    for (const auto& c : cases) {
+        server().answer(path("v3/vkt/login"), c.answer);
+        typeAndSend(login, "", "");
+        ASSERT_TRUE(driver().waitFor([&] { return !driver().toastTexts().isEmpty(); })) << c.toast;
+        EXPECT_EQ(driver().toastTexts(), QStringList{QString::fromUtf8(c.toast)});
+        scheduler().advance(1.9);
+        EXPECT_FALSE(driver().toastTexts().isEmpty());
+        scheduler().advance(0.2);
+        driver().settle();
+        EXPECT_TRUE(driver().toastTexts().isEmpty());
+        // The screen stays as it was, fields and all.
+        EXPECT_EQ(window().rootViewController(), login->navigationController());
+    }
+    EXPECT_FALSE(env::defaults().contains("KTOKEN"));
+}
+
+TEST_F(SignInTest, ServerTimeSetsTheOffsetFile)
+{
+    struct Case {
+        QJsonValue timestamp;
+        const char* stored;  // nullptr: the file is left as it was
+    };
+    const double now = 1700000000.4;  // the phone's clock, rounded to 1700000000
+    const Case cases[] = {
+        {1700000012, "12d"}, {1699999997, "-3d"}, {1700000000, "d"}, {"1700000005", "5d"},
+        {QJsonValue(), nullptr}, {"soon", nullptr}, {1700000000.5, nullptr},
+    };
+    for (const auto& c : cases) {
+        ServerTimeOffset::write(77);
+        clock().set(now);
+        QJsonObject answer{{"status", "false"}};
+        if (!c.timestamp.isNull())
+            answer.insert("timestamp", c.timestamp);
+        server().answerJson(path("v3/vkt/index/get_timestamp"), answer);
+        const int before = server().requestCount(path("v3/vkt/index/get_timestamp"));
+        auto login = showSignIn();
+        ASSERT_TRUE(waitFor([&] { return server().requestCount(path("v3/vkt/index/get_timestamp")) > before; }));
+        const auto request = *server().lastRequest(path("v3/vkt/index/get_timestamp"));
+        EXPECT_TRUE(request.rawQuery.isEmpty()) << "the server time is asked without parameters";
+        drain();
+        waitFor([] { return false; }, 100);
+        const QString stored =
+            PlistFile::readDictionary(ServerTimeOffset::filePath())->value("serverTimeMinusLocalTime").toString();
+        EXPECT_EQ(stored, c.stored ? QString::fromUtf8(c.stored) : QString("77d")) << c.timestamp.toVariant().toString().toStdString();
+    }
+}
+
+TEST_F(SignInTest, SessionExpiryReactionTable)
+{
+    struct Case {
+        const char* answer;
+        bool expired;
+    };
+    const Case cases[] = {
+        {R"({"is_login":0})", true}, {R"({"is_login":"0"})", true}, {R"({})", true}, {R"({"is_login":null})", true},
+        {R"({"is_login":1})", false}, {R"({"is_login":"1"})", false},
+    };
+    for (const auto& c : cases) {
+        env::defaults().set("KTOKEN", "tok-kept");
+        Session::showTabBar();
+        auto tabs = window().rootViewController();
+        EXPECT_EQ(Session::reactToExpiry(QJsonDocument::fromJson(c.answer).object()), c.expired) << c.answer;
+        if (c.expired) {
+            auto stack = std::dynamic_pointer_cast<NavigationController>(window().rootViewController());
+            ASSERT_TRUE(stack) << c.answer;
+            EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(stack->topViewController()));
+        } else {
+            EXPECT_EQ(window().rootViewController(), tabs) << c.answer;
+        }
+        EXPECT_EQ(env::defaults().string("KTOKEN"), "tok-kept");
+        EXPECT_TRUE(driver().toastTexts().isEmpty());
+    }
+    Session::enterSignedOutState();
+    EXPECT_EQ(env::defaults().string("KTOKEN"), "");
+    EXPECT_TRUE(env::defaults().contains("KTOKEN"));
+}
