@@ -1,5 +1,6 @@
 // quillora: the enterprise client of the Quillora marketplace.
 #include "app/AppEnvironment.h"
+#include "app/FirstPaintProbe.h"
 #include "app/ScreenCatalog.h"
 #include "app/UrlEntry.h"
 #include "platform/core/Environment.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QUrl>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -45,6 +48,11 @@ int main(int argc, char** argv)
         weChat->setOpenUrl(open);
     if (auto alipay = std::dynamic_pointer_cast<LocalAlipayLink>(environment->alipay))
         alipay->setOpenUrl(open);
+
+    // Start-up timing for the benchmark: quit at the first paint of the chosen first screen.
+    std::unique_ptr<FirstPaintProbe> probe;
+    if (const auto at = arguments.indexOf(QStringLiteral("--exit-when-shown")); at >= 0 && at + 1 < arguments.size())
+        probe = std::make_unique<FirstPaintProbe>(&window, arguments.at(at + 1));
 
     window.makeKeyAndVisible();
     delegate.didFinishLaunchingWithOptions();

@@ -1,0 +1,43 @@
+#include "app/FirstPaintProbe.h"
+
+#include "accounts/LoginViewController.h"
+#include "platform/core/Environment.h"
+#include "platform/core/Scheduler.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/MainViewController.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <cstdio>
+
+FirstPaintProbe::FirstPaintProbe(Window* window, const QString& screen, QObject* parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_screen(screen)
+{
+    m_elapsed.start();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool FirstPaintProbe::showsChosenScreen() const
+{
+    const auto root = m_window->rootViewController();
+    if (m_screen == QLatin1String("tabs"))
+        return std::dynamic_pointer_cast<MainViewController>(root) != nullptr;
+    const auto stack = std::dynamic_pointer_cast<NavigationController>(root);
+    return stack && std::dynamic_pointer_cast<LoginViewController>(stack->topViewController());
+}
+
+bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType() && showsChosenScreen()) {
+        m_done = true;
+        std::printf("first paint of %s after %lld ms\n", qPrintable(m_screen),
+                    static_cast<long long>(m_elapsed.elapsed()));
+        std::fflush(stdout);
+        env::scheduler().main([] { QCoreApplication::exit(0); });
+    }
+    return QObject::eventFilter(watched, event);
+}
