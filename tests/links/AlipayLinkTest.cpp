@@ -15,6 +15,7 @@ protected:
     {
         auto values = AppTest::initialSettings();
         values.append(qMakePair(QString("alipay/scheme"), QString("QLLRVKT")));
+        values.append(qMakePair(QString("alipay/private_key"), TestMerchantKeys::merchantKey()));
         return values;
     }
 };
@@ -108,20 +109,73 @@ TEST_F(AlipayLinkTest, LocalAlipayAnswersLaterThroughTheApplicationsUrlEntry)
         taken = link.processOrderWithPaymentResult(QUrl(url), [](const QVariantMap&) { FAIL() << "fallback"; });
     });
 
+    const QString order = TestMerchantKeys::signedOrder("partner=\"2088\"", TestMerchantKeys::merchantKey());
     QList<QVariantMap> results;
-    link.payOrder("partner=\"2088\"", "QLLRVKT", [&](const QVariantMap& r) { results.append(r); });
+    link.payOrder(order, "QLLRVKT", [&](const QVariantMap& r) { results.append(r); });
     EXPECT_FALSE(taken.has_value()) << "answered inside the call";
     scheduler().runPending();
     EXPECT_EQ(taken, true);
 
     link.setResultStatus("6001");
-    link.payOrder("partner=\"2088\"", "QLLRVKT", [&](const QVariantMap& r) { results.append(r); });
+    link.payOrder(order, "QLLRVKT", [&](const QVariantMap& r) { results.append(r); });
     scheduler().runPending();
 
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(results[0].value("resultStatus"), "9000");
     EXPECT_EQ(results[1].value("resultStatus"), "6001");
     EXPECT_FALSE(link.hasPendingPayment());
+}
+
+TEST_F(AlipayLinkTest, LocalAlipayAnswersFourThousandToAnOrderThatDoesNotVerify)
+{
+    const QString key = TestMerchantKeys::merchantKey();
+    const QString content = "partner=\"2088101568358171\"&out_trade_no=\"T1\"&subject=\"余额充值\"&total_fee=\"12.5\"";
+    const QString good = TestMerchantKeys::signedOrder(content, key);
+    const QString signature = good.mid(content.size());  // &sign="..."&sign_type="RSA"
+    QString changedAmount = good;
+    changedAmount.replace("total_fee=\"12.5\"", "total_fee=\"0.01\"");
+    const QString rawBase64 = QString::fromLatin1(TestMerchantKeys::sign(content.toUtf8(), key).toBase64());
+
+    struct Case {
+        const char* name;
+        QString order;
+        QString configuredKey;
+    };
+    const Case cases[] = {
+        {"not signed", content, key},
+        {"signed with another key", TestMerchantKeys::signedOrder(content, TestMerchantKeys::otherKey()), key},
+        {"amount changed after signing", changedAmount, key},
+        {"field added after signing", content + "&it_b_pay=\"1m\"" + signature, key},
+        {"field added after the signature", good + "&total_fee=\"0.01\"", key},
+        {"another sign type", good.chopped(4) + "RSA2\"", key},
+        {"no sign type", good.left(good.lastIndexOf("&sign_type=")), key},
+        {"signature cut short", content + "&sign=\"" + rawBase64.left(40) + "\"&sign_type=\"RSA\"", key},
+        {"signature not Base64", content + "&sign=\"not*base64\"&sign_type=\"RSA\"", key},
+        {"empty signature", content + "&sign=\"\"&sign_type=\"RSA\"", key},
+        {"only a signature", signature.mid(1), key},
+        {"no merchant key configured", good, ""},
+        {"the other key configured", good, TestMerchantKeys::otherKey()},
+    };
+    LocalAlipayLink link(settings());
+    link.setOpenUrl([&](const QString& url) { link.processOrderWithPaymentResult(QUrl(url), nullptr); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().setValue("alipay/private_key", c.configuredKey);
+        QList<QVariantMap> results;
+        link.payOrder(c.order, "QLLRVKT", [&](const QVariantMap& r) { results.append(r); });
+        scheduler().runPending();
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_EQ(results[0].value("resultStatus"), "4000");
+    }
+
+    // The same order, well signed, gets the status that is set.
+    settings().setValue("alipay/private_key", key);
+    link.setResultStatus("6001");
+    QList<QVariantMap> results;
+    link.payOrder(good, "QLLRVKT", [&](const QVariantMap& r) { results.append(r); });
+    scheduler().runPending();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].value("resultStatus"), "6001");
 }
 
 TEST_F(AlipayLinkTest, ResultUrlEncodesEverythingOutsideTheUnreservedSet)

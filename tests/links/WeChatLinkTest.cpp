@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 class Responses final : public WeChatLinkDelegate {
@@ -13,7 +15,30 @@ public:
     QList<WeChatResponse> received;
 };
 
-class WeChatLinkTest : public AppTest {};
+class WeChatLinkTest : public AppTest {
+protected:
+    QList<QPair<QString, QString>> initialSettings() const override
+    {
+        auto values = AppTest::initialSettings();
+        values.append(qMakePair(QString("wechat/api_key"), QString("192006250b4c09247ec02edce69f6a2d")));
+        return values;
+    }
+};
+
+// A pay request for the application "a1b2c3", signed with the merchant key of the settings.
+PayReq signedPayRequest()
+{
+    PayReq pay;
+    pay.partnerId = "1900000109";
+    pay.prepayId = "wx201410272009395522657a690389285100";
+    pay.nonceStr = "5K8264ILTKCH16CQ2502SI8ZNMTM67VS";
+    pay.timeStamp = 1412000000;
+    // MD5 of "appid=a1b2c3&noncestr=5K8264ILTKCH16CQ2502SI8ZNMTM67VS&package=Sign=WXPay
+    // &partnerid=1900000109&prepayid=wx201410272009395522657a690389285100&timestamp=1412000000
+    // &key=192006250b4c09247ec02edce69f6a2d", computed apart.
+    pay.sign = "9246efd93d10f56feacfcd02ae5bc64c";
+    return pay;
+}
 
 }  // namespace
 
@@ -86,13 +111,7 @@ TEST_F(WeChatLinkTest, LocalWeChatAnswersLaterThroughTheApplicationsUrlEntry)
     EXPECT_TRUE(opened.isEmpty());
 
     link.registerApp("a1b2c3");
-    PayReq pay;
-    pay.partnerId = "1900000109";
-    pay.prepayId = "wx201410272009395522657a690389285100";
-    pay.nonceStr = "5K8264ILTKCH16CQ2502SI8ZNMTM67VS";
-    pay.timeStamp = 1412000000;
-    pay.sign = "C380BEC2BFD727A4B6845133519F3AD6";
-    EXPECT_TRUE(link.sendPayRequest(pay));
+    EXPECT_TRUE(link.sendPayRequest(signedPayRequest()));
     EXPECT_TRUE(opened.isEmpty()) << "answered inside the call";
     scheduler().runPending();
 
@@ -114,4 +133,53 @@ TEST_F(WeChatLinkTest, WithoutAUrlEntryTheRequestIsNotHandedOver)
     link.registerApp("a1b2c3");
     EXPECT_FALSE(link.sendShare(WebpageShare{}));
     EXPECT_EQ(scheduler().pendingCount(), 0u);
+}
+
+TEST_F(WeChatLinkTest, LocalWeChatRefusesAPayRequestWhoseSignDoesNotMatch)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PayReq&)> change;
+        QString apiKey = "192006250b4c09247ec02edce69f6a2d";
+    };
+    const Case cases[] = {
+        {"no sign", [](PayReq& pay) { pay.sign.clear(); }},
+        {"signed with another key", [](PayReq& pay) { pay.sign = "32555213a4bdd850c21912cad0300c73"; }},
+        {"signed for another application id", [](PayReq& pay) { pay.sign = "846d41a998859b0ea57502adb05d5c45"; }},
+        {"upper-case sign", [](PayReq& pay) { pay.sign = pay.sign.toUpper(); }},
+        {"prepay id changed after signing", [](PayReq& pay) { pay.prepayId += "1"; }},
+        {"partner changed after signing", [](PayReq& pay) { pay.partnerId = "1900000110"; }},
+        {"time stamp changed after signing", [](PayReq& pay) { pay.timeStamp += 1; }},
+        {"package changed after signing", [](PayReq& pay) { pay.package = "Sign=WXPay2"; }},
+        {"nonce dropped after signing", [](PayReq& pay) { pay.nonceStr.clear(); }},
+        {"no merchant key configured", [](PayReq&) {}, ""},
+    };
+    LocalWeChatLink link;
+    link.registerApp("a1b2c3");
+    Responses delegate;
+    link.setOpenUrl([&](const QString& url) { link.handleOpenURL(QUrl(url), &delegate); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().setValue("wechat/api_key", c.apiKey);
+        delegate.received.clear();
+        PayReq pay = signedPayRequest();
+        c.change(pay);
+        EXPECT_TRUE(link.sendPayRequest(pay));
+        scheduler().runPending();
+        ASSERT_EQ(delegate.received.size(), 1);
+        EXPECT_EQ(delegate.received[0].kind, WeChatResponse::Kind::Pay);
+        EXPECT_EQ(delegate.received[0].errCode, WeChatResponse::kCommonError);
+    }
+
+    // Left out of the sign, an empty nonce is fine when it was empty at signing too.
+    settings().setValue("wechat/api_key", "192006250b4c09247ec02edce69f6a2d");
+    delegate.received.clear();
+    PayReq withoutNonce = signedPayRequest();
+    withoutNonce.nonceStr.clear();
+    withoutNonce.sign = "77f7105114d2a9ed8ba7f0c73b2c4deb";
+    link.setAnswer(WeChatResponse::kUserCancel);
+    EXPECT_TRUE(link.sendPayRequest(withoutNonce));
+    scheduler().runPending();
+    ASSERT_EQ(delegate.received.size(), 1);
+    EXPECT_EQ(delegate.received[0].errCode, WeChatResponse::kUserCancel) << "the set answer, not a refusal";
 }

@@ -7,19 +7,32 @@ class Settings;
 // The Alipay of this machine: a payment is answered a moment later by reopening the
 // application with Alipay's answer URL through the application's URL entry. The answer's
 // resultStatus is "9000" (paid) unless set otherwise.
+//
+// Like Alipay itself, it checks the order first: the order string must end in
+// &sign="<signature>"&sign_type="RSA", and the signature (Base64, percent-escaped) must verify,
+// as RSA with SHA-1 and PKCS #1 v1.5 padding over everything before "&sign=", with the public
+// half of the merchant key of the settings ([alipay] private_key). An order that does not
+// verify is answered with resultStatus "4000", whatever status is set.
 // Reads [alipay] scheme, this application's URL scheme.
 class LocalAlipayLink final : public AlipayLink {
 public:
     using OpenUrl = std::function<void(const QString& url)>;
 
+    static constexpr const char* kRefusedStatus = "4000";
+
     explicit LocalAlipayLink(const Settings& settings);
 
     // The application's URL entry, where Alipay's answers arrive.
     void setOpenUrl(OpenUrl openUrl) { m_openUrl = std::move(openUrl); }
+    // The status every well-signed order is answered with.
     void setResultStatus(const QString& status) { m_resultStatus = status; }
     QString resultStatus() const { return m_resultStatus; }
 
     void payOrder(const QString& orderString, const QString& fromScheme, Callback callback) override;
+
+    // Whether a signed order string verifies with the public half of the given merchant key
+    // (one line of Base64 holding a PKCS #8 RSA key).
+    static bool signatureVerifies(const QString& signedOrder, const QString& merchantKeyBase64);
 
 private:
     OpenUrl m_openUrl;

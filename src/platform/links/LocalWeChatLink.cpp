@@ -2,23 +2,62 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/Settings.h"
 #include "platform/links/LinkUrls.h"
 
-bool LocalWeChatLink::sendPayRequest(const PayReq&)
+#include <QCryptographicHash>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcWeChat, "quillora.wechat")
+}  // namespace
+
+bool LocalWeChatLink::sendPayRequest(const PayReq& request)
 {
-    return answerLater(WeChatResponse::Kind::Pay);
+    if (!isRegistered() || !m_openUrl)
+        return false;
+    if (!signatureMatches(request)) {
+        qCInfo(lcWeChat) << "pay request refused: its signature does not match";
+        return answerLater(WeChatResponse::Kind::Pay, WeChatResponse::kCommonError);
+    }
+    return answerLater(WeChatResponse::Kind::Pay, m_answer);
 }
 
 bool LocalWeChatLink::sendShare(const WebpageShare&)
 {
-    return answerLater(WeChatResponse::Kind::Share);
+    return answerLater(WeChatResponse::Kind::Share, m_answer);
 }
 
-bool LocalWeChatLink::answerLater(WeChatResponse::Kind kind)
+bool LocalWeChatLink::signatureMatches(const PayReq& request) const
+{
+    const QString apiKey = env::settings().string(QStringLiteral("wechat/api_key"));
+    if (apiKey.isEmpty() || request.sign.isEmpty())
+        return false;
+    // The pay request's fields by name, in ascending order of the names.
+    const std::pair<const char*, QString> pairs[] = {
+        {"appid", appId()},
+        {"noncestr", request.nonceStr},
+        {"package", request.package},
+        {"partnerid", request.partnerId},
+        {"prepayid", request.prepayId},
+        {"timestamp", QString::number(request.timeStamp)},
+    };
+    QByteArray text;
+    for (const auto& [name, value] : pairs) {
+        if (!value.isEmpty())
+            text += QByteArray(name) + '=' + value.toUtf8() + '&';
+    }
+    text += "key=" + apiKey.toUtf8();
+    const QByteArray expected = QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+    text.fill('\0');
+    return request.sign.toLatin1() == expected;
+}
+
+bool LocalWeChatLink::answerLater(WeChatResponse::Kind kind, int code)
 {
     if (!isRegistered() || !m_openUrl)
         return false;
-    env::scheduler().main([openUrl = m_openUrl, url = LinkUrls::weChatUrl(appId(), kind, m_answer)] {
+    env::scheduler().main([openUrl = m_openUrl, url = LinkUrls::weChatUrl(appId(), kind, code)] {
         openUrl(url);
     });
     return true;

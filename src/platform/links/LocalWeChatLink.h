@@ -7,13 +7,20 @@
 // The WeChat of this machine: every request is answered a moment later by reopening the
 // application with WeChat's answer URL through the application's URL entry. The answer is
 // success unless set otherwise.
+//
+// Like WeChat itself, it checks a pay request's signature first: the MD5 of the request's
+// pairs (appid = the registered application id, noncestr, package, partnerid, prepayid,
+// timestamp; empty ones left out), each followed by "&", then "key=" and the merchant API key
+// of the settings ([wechat] api_key). A request whose signature does not match is answered with
+// WeChatResponse::kCommonError, whatever answer is set.
 class LocalWeChatLink final : public WeChatLink {
 public:
     using OpenUrl = std::function<void(const QString& url)>;
 
     // The application's URL entry, where WeChat's answers arrive.
     void setOpenUrl(OpenUrl openUrl) { m_openUrl = std::move(openUrl); }
-    // The code every request is answered with (WeChatResponse::kSuccess, kUserCancel...).
+    // The code every well-signed request is answered with (WeChatResponse::kSuccess,
+    // kUserCancel...).
     void setAnswer(int code) { m_answer = code; }
     int answer() const { return m_answer; }
 
@@ -21,7 +28,8 @@ public:
     bool sendShare(const WebpageShare& share) override;
 
 private:
-    bool answerLater(WeChatResponse::Kind kind);
+    bool signatureMatches(const PayReq& request) const;
+    bool answerLater(WeChatResponse::Kind kind, int code);
 
     OpenUrl m_openUrl;
     int m_answer = WeChatResponse::kSuccess;
