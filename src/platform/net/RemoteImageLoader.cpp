@@ -1,0 +1,262 @@
+#include "platform/net/RemoteImageLoader.h"
+
+#include "platform/core/Environment.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Scheduler.h"
+#include "platform/net/HttpClient.h"
+
+#include <QBuffer>
+#include <QCache>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QUrl>
+#include <QVariant>
+#include <QtGui/QImageReader>
+
+#include <atomic>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcImages, "quillora.net.images")
+
+namespace {
+
+// The dynamic property that holds a view's newest load.
+constexpr const char* kLoadProperty = "quilloraImageLoad";
+
+std::atomic<quint64> nextLoadId{1};
+
+struct Waiter {
+    quint64 id = 0;
+    bool bound = false;         // made for a view
+    QPointer<QObject> view;
+    RemoteImageLoader::Setter setter;
+    RemoteImageLoader::Completion completion;
+};
+
+// Whether the waiter's view still wants this load.
+bool stillWanted(const Waiter& waiter)
+{
+    if (!waiter.bound)
+        return true;
+    return waiter.view && waiter.view->property(kLoadProperty).toULongLong() == waiter.id;
+}
+
+void deliver(const Waiter& waiter, const QImage& image)
+{
+    if (!stillWanted(waiter))
+        return;
+    if (!image.isNull() && waiter.setter)
+        waiter.setter(image);
+    // The setter may have let the view go.
+    if (waiter.completion && (!waiter.bound || waiter.view))
+        waiter.completion(image);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    // The caches folder may have been emptied since the last write.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qCInfo(lcImages) << "cannot write a picture to the disk cache";
+}
+
+}  // namespace
+
+struct RemoteImageLoader::Shared {
+    Options options;
+    QCache<QString, QImage> memory;
+    // The loads under way, by URL, with everyone waiting for each.
+    QHash<QString, QList<Waiter>> inFlight;
+};
+
+RemoteImageLoader::RemoteImageLoader() : RemoteImageLoader(Options{}) {}
+
+RemoteImageLoader::RemoteImageLoader(Options options) : d(std::make_shared<Shared>())
+{
+    d->options = std::move(options);
+    d->memory.setMaxCost(d->options.memoryCacheBytes);
+}
+
+// Loads under way end quietly: their deliveries find the shared state gone.
+RemoteImageLoader::~RemoteImageLoader() = default;
+
+bool RemoteImageLoader::isLoadableUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    return parsed.isValid() && !parsed.host().isEmpty()
+           && (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https"));
+}
+
+QString RemoteImageLoader::cacheFilePath(const QString& url) const
+{
+    const QString dir = d->options.cacheDir.isEmpty()
+                            ? env::paths().cachesDir() + QStringLiteral("/images")
+                            : d->options.cacheDir;
+    const QByteArray name = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return dir + QLatin1Char('/') + QString::fromLatin1(name);
+}
+
+QImage RemoteImageLoader::decode(const QByteArray& bytes, qint64 maxPixelCount)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && !size.isEmpty()) {
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (maxPixelCount > 0 && pixels > maxPixelCount) {
+            const double scale = std::sqrt(double(maxPixelCount) / double(pixels));
+            reader.setScaledSize(QSize(std::max(1, int(size.width() * scale)),
+                                       std::max(1, int(size.height() * scale))));
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    // A reader that could not tell the size beforehand: bound the result now.
+    const qint64 pixels = qint64(image.width()) * image.height();
+    if (maxPixelCount > 0 && pixels > maxPixelCount) {
+        const double scale = std::sqrt(double(maxPixelCount) / double(pixels));
+        image = image.scaled(std::max(1, int(image.width() * scale)),
+                             std::max(1, int(image.height() * scale)), Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    }
+    return image;
+}
+
+void RemoteImageLoader::load(QObject* view, const QString& url, Setter setter, Completion completion)
+{
+    Waiter waiter;
+    waiter.id = nextLoadId.fetch_add(1);
+    waiter.bound = view != nullptr;
+    waiter.view = view;
+    waiter.setter = std::move(setter);
+    waiter.completion = std::move(completion);
+    if (view)
+        view->setProperty(kLoadProperty, QVariant::fromValue(waiter.id));
+
+    if (!isLoadableUrl(url)) {
+        qCInfo(lcImages) << "refused a picture URL that is not http or https";
+        env::scheduler().main([waiter = std::move(waiter)] { deliver(waiter, QImage()); });
+        return;
+    }
+
+    if (const QImage* cached = d->memory.object(url)) {
+        deliver(waiter, *cached);
+        return;
+    }
+
+    auto pending = d->inFlight.find(url);
+    if (pending != d->inFlight.end()) {
+        pending->append(std::move(waiter));
+        return;
+    }
+    d->inFlight.insert(url, QList<Waiter>{std::move(waiter)});
+    start(url);
+}
+
+void RemoteImageLoader::cancel(QObject* view)
+{
+    if (view)
+        view->setProperty(kLoadProperty, QVariant());
+}
+
+QImage RemoteImageLoader::cachedImage(const QString& url) const
+{
+    const QImage* cached = d->memory.object(url);
+    return cached ? *cached : QImage();
+}
+
+void RemoteImageLoader::clearMemory()
+{
+    d->memory.clear();
+}
+
+// The disk cache first, off the main thread; the network when the disk has nothing usable.
+void RemoteImageLoader::start(const QString& url)
+{
+    const QString cacheFile = cacheFilePath(url);
+    const qint64 maxPixels = d->options.maxPixelCount;
+    std::weak_ptr<Shared> weak = d;
+    env::scheduler().background([weak, url, cacheFile, maxPixels] {
+        QImage image;
+        if (QFileInfo::exists(cacheFile)) {
+            image = decode(readFile(cacheFile), maxPixels);
+            if (image.isNull())
+                QFile::remove(cacheFile);  // unreadable: fetch it again
+        }
+        env::scheduler().main([weak, url, cacheFile, image] {
+            const std::shared_ptr<Shared> shared = weak.lock();
+            if (!shared)
+                return;
+            if (image.isNull())
+                fetch(shared, url, cacheFile);
+            else
+                finish(shared, url, image);
+        });
+    });
+}
+
+void RemoteImageLoader::fetch(const std::shared_ptr<Shared>& shared, const QString& url,
+                              const QString& cacheFile)
+{
+    std::weak_ptr<Shared> weak = shared;
+    const qint64 maxPixels = shared->options.maxPixelCount;
+    env::http().get(url, [weak, url, cacheFile, maxPixels](const HttpResult& result) {
+        if (weak.expired())
+            return;
+        if (!result.isSuccessStatus() || result.body.isEmpty()) {
+            qCInfo(lcImages) << "picture fetch failed:"
+                             << (result.transportError ? result.errorText
+                                                       : QStringLiteral("HTTP status %1").arg(result.status));
+            if (const auto live = weak.lock())
+                finish(live, url, QImage());
+            return;
+        }
+        const QByteArray bytes = result.body;
+        env::scheduler().background([weak, url, cacheFile, maxPixels, bytes] {
+            const QImage image = decode(bytes, maxPixels);
+            if (image.isNull())
+                qCInfo(lcImages) << "a fetched picture could not be decoded";
+            else
+                writeFile(cacheFile, bytes);
+            env::scheduler().main([weak, url, image] {
+                if (const auto live = weak.lock())
+                    finish(live, url, image);
+            });
+        });
+    });
+}
+
+void RemoteImageLoader::finish(const std::shared_ptr<Shared>& shared, const QString& url,
+                               const QImage& image)
+{
+    const QList<Waiter> waiters = shared->inFlight.take(url);
+    if (!image.isNull()) {
+        const qint64 cost = image.sizeInBytes();
+        if (cost <= shared->memory.maxCost())
+            shared->memory.insert(url, new QImage(image), cost);
+    }
+    for (const Waiter& waiter : waiters)
+        deliver(waiter, image);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Puts pictures into the cloud object store: for each picture, a fresh upload token from the
+// API server, the picture as JPEG at the lowest quality, stored under a key of our own making
+// ("yyyy-MM-dd_XXXXXXXX.png"). Several pictures go one after another. Every callback may be
+// empty and runs on the main thread, never inside the call.
+class UploadImageTool {
+public:
+    using Progress = std::function<void(const QString& key, float fraction)>;
+    using Success = std::function<void(const QString& key)>;
+    using Failure = std::function<void()>;
+    using ListProgress = std::function<void(float fraction)>;
+    using ListSuccess = std::function<void(const QStringList& keys)>;
+    using TokenSuccess = std::function<void(const QString& token)>;
+
+    // One picture: `progress` while its bytes travel, then `success` with the stored key or
+    // `failure`.
+    static void uploadImage(const QImage& image, Progress progress, Success success, Failure failure);
+    // Pictures one after another: `progress` with the share of pictures stored after each one,
+    // then `success` with the keys in the pictures' order, or `failure` once, at the first
+    // picture that fails (no later picture is sent). An empty list succeeds with no keys.
+    static void uploadImages(const QList<QImage>& images, ListProgress progress, ListSuccess success,
+                             Failure failure);
+    // A new upload token from the API server; also kept under "uptoken" and
+    // "uptokenTimestamp" (the server's time of its arrival). The token may be empty when the
+    // answer has none.
+    static void getQiniuUploadToken(TokenSuccess success, Failure failure);
+
+    // Today's local date, "yyyy-MM-dd".
+    static QString getDateTimeString();
+    // `length` characters drawn uniformly from A-Z, a-z and 0-9.
+    static QString randomStringWithLength(int length);
+
+    static constexpr const char* kTokenPath = "v3/app_index/echo_qiniu_token";
+};

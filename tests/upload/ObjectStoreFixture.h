@@ -1,0 +1,98 @@
+#pragma once
+
+#include "support/ApiTest.h"
+#include "support/FakeObjectStore.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QMutex>
+#include <QStringList>
+
+#include <memory>
+
+// ApiTest with a running FakeObjectStore that the settings point at (upload URL and picture
+// hosts).
+class ObjectStoreFixture : public ApiTest {
+protected:
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        m_store = std::make_unique<FakeObjectStore>();
+        ASSERT_TRUE(m_store->start());
+        settings().setValue("pictures/upload_url", m_store->uploadUrl());
+        settings().setValue("pictures/host", m_store->host());
+    }
+
+    void TearDown() override
+    {
+        drain();
+        m_store->stop();
+        ApiTest::TearDown();
+    }
+
+    FakeObjectStore& store() { return *m_store; }
+
+    static QImage picture(int width, int height, QColor color = Qt::darkCyan)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(color);
+        return image;
+    }
+
+    static QByteArray encoded(const QImage& image, const char* format = "PNG")
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    }
+
+    static QSize decodedSize(const QByteArray& bytes)
+    {
+        return QImage::fromData(bytes).size();
+    }
+
+private:
+    std::unique_ptr<FakeObjectStore> m_store;
+};
+
+// Everything written to the log while it exists.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        instance() = this;
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        instance() = nullptr;
+    }
+
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+
+private:
+    static LogCapture*& instance()
+    {
+        static LogCapture* current = nullptr;
+        return current;
+    }
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (LogCapture* capture = instance()) {
+            QMutexLocker lock(&capture->m_mutex);
+            capture->m_lines.append(QString::fromLatin1(context.category ? context.category : "") + ": " + message);
+        }
+    }
+
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};

@@ -1,0 +1,311 @@
+#include "platform/net/RemoteImageLoader.h"
+#include "platform/ui/ImageView.h"
+#include "upload/ObjectStoreFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <memory>
+
+namespace {
+
+// What reached one view through the loader.
+struct ViewOutcome {
+    int completions = 0;
+    QImage completed;
+};
+
+QColor colorOf(const QPixmap& pixmap)
+{
+    return pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
+}
+
+}  // namespace
+
+class RemoteImageLoaderTest : public ObjectStoreFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectStoreFixture::SetUp();
+        m_loader = std::make_unique<RemoteImageLoader>(options());
+        store().put("red.png", encoded(picture(40, 20, Qt::red)));
+        store().put("blue.png", encoded(picture(20, 40, Qt::blue)));
+    }
+
+    void TearDown() override
+    {
+        m_loader.reset();
+        ObjectStoreFixture::TearDown();
+    }
+
+    RemoteImageLoader::Options options(qint64 maxPixels = 4096LL * 4096) const
+    {
+        RemoteImageLoader::Options o;
+        o.cacheDir = dataDir() + "/Caches/images";
+        o.maxPixelCount = maxPixels;
+        return o;
+    }
+
+    RemoteImageLoader& loader() { return *m_loader; }
+    void replaceLoader(std::unique_ptr<RemoteImageLoader> loader) { m_loader = std::move(loader); }
+
+    std::shared_ptr<ViewOutcome> show(ImageView& view, const QString& url, const QPixmap& placeholder = {})
+    {
+        auto outcome = std::make_shared<ViewOutcome>();
+        loader().setImageWithURL(&view, url, placeholder, [outcome](const QImage& image) {
+            ++outcome->completions;
+            outcome->completed = image;
+        });
+        return outcome;
+    }
+
+    static QPixmap placeholder()
+    {
+        QPixmap pixmap(6, 6);
+        pixmap.fill(Qt::green);
+        return pixmap;
+    }
+
+private:
+    std::unique_ptr<RemoteImageLoader> m_loader;
+};
+
+TEST_F(RemoteImageLoaderTest, PlaceholderAtOnceThenThePicture)
+{
+    ImageView view;
+    view.setImage(placeholder().scaled(2, 2));  // something older that must go at once
+    auto outcome = show(view, store().pictureUrl("red.png"), placeholder());
+
+    EXPECT_EQ(colorOf(view.image()), QColor(Qt::green));
+    EXPECT_EQ(view.image().size(), QSize(6, 6));
+    EXPECT_EQ(outcome->completions, 0) << "the picture cannot be there yet";
+
+    ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+    EXPECT_EQ(outcome->completions, 1);
+    EXPECT_EQ(view.image().size(), QSize(40, 20));
+    EXPECT_EQ(colorOf(view.image()), QColor(Qt::red));
+    EXPECT_EQ(outcome->completed.size(), QSize(40, 20));
+}
+
+TEST_F(RemoteImageLoaderTest, ViewsOfTheSameUrlShareOneFetch)
+{
+    // A thumbnail URL: its query travels to the store and is part of the cache key.
+    const QString url = store().pictureUrl("red.png") + "?imageView2/1/w/70/h/70/interlace/1";
+    ImageView first, second;
+    auto a = show(first, url);
+    auto b = show(second, url);
+    ASSERT_TRUE(waitFor([&] { return a->completions && b->completions; }));
+    EXPECT_EQ(colorOf(first.image()), QColor(Qt::red));
+    EXPECT_EQ(colorOf(second.image()), QColor(Qt::red));
+    EXPECT_EQ(store().fetchCount("red.png"), 1);
+    EXPECT_EQ(store().fetches().first().query, "imageView2/1/w/70/h/70/interlace/1");
+
+    // Later views come from the memory cache, set inside the call.
+    ImageView third;
+    auto c = show(third, url, placeholder());
+    EXPECT_EQ(colorOf(third.image()), QColor(Qt::red));
+    EXPECT_EQ(c->completions, 1);
+    drain();
+    EXPECT_EQ(store().fetchCount("red.png"), 1);
+
+    // The same picture without the query is another URL.
+    ImageView fourth;
+    auto d = show(fourth, store().pictureUrl("red.png"));
+    ASSERT_TRUE(waitFor([&] { return d->completions > 0; }));
+    EXPECT_EQ(store().fetchCount("red.png"), 2);
+}
+
+TEST_F(RemoteImageLoaderTest, TheDiskCacheServesOnceMemoryIsCleared)
+{
+    const QString url = store().pictureUrl("blue.png");
+    ImageView view;
+    auto first = show(view, url);
+    ASSERT_TRUE(waitFor([&] { return first->completions > 0; }));
+
+    // One file, named by a hash of the URL (nothing of the URL itself).
+    const QFileInfo file(loader().cacheFilePath(url));
+    EXPECT_TRUE(file.exists());
+    EXPECT_EQ(file.absolutePath(), QFileInfo(dataDir() + "/Caches/images").absoluteFilePath());
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(file.fileName()).hasMatch()) << file.fileName().toStdString();
+    EXPECT_EQ(QFile(file.filePath()).open(QIODevice::ReadOnly) ? QFile(file.filePath()).size() : 0,
+              store().stored("blue.png")->size());
+
+    loader().clearMemory();
+    EXPECT_TRUE(loader().cachedImage(url).isNull());
+    ImageView again;
+    auto second = show(again, url, placeholder());
+    EXPECT_EQ(colorOf(again.image()), QColor(Qt::green)) << "a disk hit is not read inside the call";
+    ASSERT_TRUE(waitFor([&] { return second->completions > 0; }));
+    EXPECT_EQ(colorOf(again.image()), QColor(Qt::blue));
+
+    // A new loader (a new run of the application) finds the file too.
+    replaceLoader(std::make_unique<RemoteImageLoader>(options()));
+    ImageView later;
+    auto third = show(later, url);
+    ASSERT_TRUE(waitFor([&] { return third->completions > 0; }));
+    EXPECT_EQ(colorOf(later.image()), QColor(Qt::blue));
+    EXPECT_EQ(store().fetchCount("blue.png"), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, AnUnreadableCacheFileOrAnEmptiedCacheFolderMeansAFetch)
+{
+    const QString url = store().pictureUrl("red.png");
+    QDir().mkpath(QFileInfo(loader().cacheFilePath(url)).absolutePath());
+    QFile garbage(loader().cacheFilePath(url));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a picture");
+    garbage.close();
+
+    ImageView view;
+    auto outcome = show(view, url);
+    ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+    EXPECT_EQ(colorOf(view.image()), QColor(Qt::red));
+    EXPECT_EQ(store().fetchCount("red.png"), 1);
+    QFile rewritten(loader().cacheFilePath(url));
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rewritten.readAll(), *store().stored("red.png"));
+
+    // The caches folder cleared (as the enterprise centre does): fetched and written again.
+    ASSERT_TRUE(QDir(dataDir() + "/Caches").removeRecursively());
+    loader().clearMemory();
+    ImageView after;
+    auto again = show(after, url);
+    ASSERT_TRUE(waitFor([&] { return again->completions > 0; }));
+    EXPECT_EQ(colorOf(after.image()), QColor(Qt::red));
+    EXPECT_EQ(store().fetchCount("red.png"), 2);
+    EXPECT_TRUE(QFileInfo::exists(loader().cacheFilePath(url)));
+}
+
+TEST_F(RemoteImageLoaderTest, OnlyHttpAndHttpsUrlsAreLoaded)
+{
+    const QString cases[] = {
+        "file:///etc/passwd",
+        "ftp://127.0.0.1/red.png",
+        "data:image/png;base64,iVBORw0KGgo=",
+        "javascript:alert(1)",
+        "/red.png",
+        "red.png",
+        "http://",
+        "",
+    };
+    for (const QString& url : cases) {
+        SCOPED_TRACE(url.toStdString());
+        ImageView view;
+        auto outcome = show(view, url, placeholder());
+        EXPECT_EQ(outcome->completions, 0);
+        ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+        EXPECT_TRUE(outcome->completed.isNull());
+        EXPECT_EQ(colorOf(view.image()), QColor(Qt::green)) << "the placeholder must stay";
+    }
+    drain();
+    EXPECT_TRUE(store().fetches().isEmpty());
+    EXPECT_EQ(server().requestCount(), 0);
+    EXPECT_FALSE(QDir(dataDir() + "/Caches/images").exists()
+                 && !QDir(dataDir() + "/Caches/images").isEmpty());
+}
+
+TEST_F(RemoteImageLoaderTest, FailedFetchesLeaveThePlaceholderAndCacheNothing)
+{
+    store().put("text.png", "this is not a picture");
+    const QString cases[] = {"missing.png", "text.png"};
+    for (const QString& key : cases) {
+        SCOPED_TRACE(key.toStdString());
+        const QString url = store().pictureUrl(key);
+        ImageView view;
+        auto outcome = show(view, url, placeholder());
+        ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+        EXPECT_TRUE(outcome->completed.isNull());
+        EXPECT_EQ(colorOf(view.image()), QColor(Qt::green));
+        EXPECT_FALSE(QFileInfo::exists(loader().cacheFilePath(url)));
+        EXPECT_TRUE(loader().cachedImage(url).isNull());
+    }
+}
+
+TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
+{
+    // The older picture arrives last.
+    store().delayFetch("red.png", 300);
+    ImageView view;
+    auto older = show(view, store().pictureUrl("red.png"));
+    auto newer = show(view, store().pictureUrl("blue.png"));
+    ASSERT_TRUE(waitFor([&] { return newer->completions > 0; }));
+    EXPECT_EQ(colorOf(view.image()), QColor(Qt::blue));
+
+    // Once the older fetch has ended (its picture is cached), the view still shows the newer one.
+    ASSERT_TRUE(waitFor([&] { return !loader().cachedImage(store().pictureUrl("red.png")).isNull(); }));
+    drain();
+    EXPECT_EQ(colorOf(view.image()), QColor(Qt::blue));
+    EXPECT_EQ(older->completions, 0);
+    EXPECT_EQ(newer->completions, 1);
+
+    // A cancelled view gets nothing either.
+    store().delayFetch("late.png", 200);
+    store().put("late.png", encoded(picture(3, 3, Qt::yellow)));
+    auto cancelled = show(view, store().pictureUrl("late.png"));
+    RemoteImageLoader::cancel(&view);
+    ASSERT_TRUE(waitFor([&] { return !loader().cachedImage(store().pictureUrl("late.png")).isNull(); }));
+    drain();
+    EXPECT_EQ(cancelled->completions, 0);
+    EXPECT_TRUE(view.image().isNull()) << "the load cleared the view and nothing came after";
+}
+
+TEST_F(RemoteImageLoaderTest, GoneViewsAndAGoneLoaderReceiveNothing)
+{
+    store().delayFetch("red.png", 100);
+    auto view = std::make_unique<ImageView>();
+    auto outcome = show(*view, store().pictureUrl("red.png"));
+    view.reset();
+    ASSERT_TRUE(waitFor([&] { return !loader().cachedImage(store().pictureUrl("red.png")).isNull(); }));
+    drain();
+    EXPECT_EQ(outcome->completions, 0);
+
+    // A loader that goes while its loads are under way ends them quietly.
+    ImageView survivor;
+    auto orphan = show(survivor, store().pictureUrl("blue.png"), placeholder());
+    replaceLoader(nullptr);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(orphan->completions, 0);
+    EXPECT_EQ(colorOf(survivor.image()), QColor(Qt::green));
+}
+
+TEST_F(RemoteImageLoaderTest, LargePicturesAreScaledDownKeepingTheirShape)
+{
+    replaceLoader(std::make_unique<RemoteImageLoader>(options(300 * 200)));
+    store().put("large.png", encoded(picture(1500, 1000, Qt::magenta)));
+    store().put("small.png", encoded(picture(30, 20, Qt::magenta)));
+
+    for (const auto& [key, expected] : {std::pair{"large.png", QSize(300, 200)}, std::pair{"small.png", QSize(30, 20)}}) {
+        SCOPED_TRACE(key);
+        ImageView view;
+        auto outcome = show(view, store().pictureUrl(key));
+        ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+        const QSize size = outcome->completed.size();
+        EXPECT_LE(qint64(size.width()) * size.height(), 300 * 200);
+        EXPECT_NEAR(size.width(), expected.width(), 1);
+        EXPECT_NEAR(size.height(), expected.height(), 1);
+    }
+}
+
+TEST_F(RemoteImageLoaderTest, PictureUrlsNeverReachTheLog)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("quillora.*=true"));
+    LogCapture log;
+    store().put("text.png", "this is not a picture");
+    const QStringList urls{store().pictureUrl("missing.png"), store().pictureUrl("text.png"),
+                           "ftp://secret.example/red.png"};
+    int done = 0;
+    for (const QString& url : urls)
+        loader().load(nullptr, url, {}, [&](const QImage&) { ++done; });
+    ASSERT_TRUE(waitFor([&] { return done == urls.size(); }));
+    drain();
+    QLoggingCategory::setFilterRules(QString());
+
+    EXPECT_FALSE(log.lines().isEmpty()) << "the failures are worth a line";
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QString::number(store().port()))) << line.toStdString();
+        EXPECT_FALSE(line.contains("secret.example")) << line.toStdString();
+        EXPECT_FALSE(line.contains(".png")) << line.toStdString();
+    }
+}
