@@ -91,6 +91,25 @@ void launchPicture(const QString& path)
     image.save(path);
 }
 
+// The 30 frames of the busy mark of the refresh header and footer: an arc that turns once
+// over the frames, 30 x 30 points.
+void refreshFrames(const QString& dir)
+{
+    constexpr int kFrames = 30;
+    for (int i = 0; i < kFrames; ++i) {
+        QImage image(30, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kAccent, 3, Qt::SolidLine, Qt::RoundCap));
+        // Qt counts angles in sixteenths of a degree, anticlockwise: turn clockwise.
+        const int start = 90 * 16 - i * (360 * 16 / kFrames);
+        p.drawArc(QRectF(4, 4, 22, 22), start, -270 * 16);
+        p.end();
+        image.save(dir + QString::asprintf("/refresh_%03d.png", i + 1));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -108,5 +127,6 @@ int main(int argc, char** argv)
         drawIcon(dir + "/" + name + "_selected@2x.png", kAccent, glyph);
     }
     launchPicture(dir + "/ffffffffffff@2x.png");
+    refreshFrames(dir);
     return 0;
 }
