@@ -39,11 +39,13 @@ NavigationBar::~NavigationBar()
 {
     if (m_item && m_item->m_bar == this)
         m_item->m_bar = nullptr;
-    // A title view belongs to its item, not to the bar.
+    // A title view and custom views belong to their items, not to the bar.
     if (QWidget* view = m_titleView.data()) {
         view->hide();
         view->setParent(nullptr);
     }
+    release(m_leftCustom);
+    release(m_rightCustom);
 }
 
 void NavigationBar::setBarTintColor(const QColor& color)
@@ -64,6 +66,12 @@ void NavigationBar::setTintColor(const QColor& color)
     rebuild();
 }
 
+void NavigationBar::setShadowHidden(bool hidden)
+{
+    m_shadowHidden = hidden;
+    update();
+}
+
 void NavigationBar::showItem(NavigationItem* item)
 {
     if (m_item && m_item != item && m_item->m_bar == this)
@@ -77,6 +85,26 @@ void NavigationBar::showItem(NavigationItem* item)
 QString NavigationBar::titleText() const
 {
     return (m_item && !m_titleView) ? m_item->title() : QString();
+}
+
+Button* NavigationBar::leftButton() const
+{
+    return m_left ? m_left.data() : dynamic_cast<Button*>(m_leftCustom.data());
+}
+
+Button* NavigationBar::rightButton() const
+{
+    return m_right ? m_right.data() : dynamic_cast<Button*>(m_rightCustom.data());
+}
+
+QWidget* NavigationBar::leftView() const
+{
+    return m_left ? static_cast<QWidget*>(m_left.data()) : m_leftCustom.data();
+}
+
+QWidget* NavigationBar::rightView() const
+{
+    return m_right ? static_cast<QWidget*>(m_right.data()) : m_rightCustom.data();
 }
 
 void NavigationBar::itemChanged(NavigationItem* item)
@@ -104,6 +132,25 @@ void NavigationBar::discard(QPointer<Button>& button)
     button = nullptr;
 }
 
+void NavigationBar::release(QPointer<QWidget>& view)
+{
+    if (QWidget* old = view.data()) {
+        old->hide();
+        old->setParent(nullptr);
+    }
+    view = nullptr;
+}
+
+QWidget* NavigationBar::adoptCustomView(const std::shared_ptr<BarButtonItem>& item)
+{
+    QWidget* view = item ? item->customView() : nullptr;
+    if (!view)
+        return nullptr;
+    view->setParent(this);
+    view->show();
+    return view;
+}
+
 Button* NavigationBar::makeButton(const std::shared_ptr<BarButtonItem>& item, const char* name)
 {
     if (!item)
@@ -113,12 +160,16 @@ Button* NavigationBar::makeButton(const std::shared_ptr<BarButtonItem>& item, co
     if (!item->imageName().isEmpty())
         button->setImage(Images::named(item->imageName()));
     if (!item->title().isEmpty()) {
+        const QColor tint = item->tintColor().isValid() ? item->tintColor() : m_tint;
         button->setTitle(item->title());
-        button->setTitleColor(m_tint);
-        QColor pressed = m_tint;
+        button->setTitleColor(tint);
+        QColor pressed = tint;
         pressed.setAlphaF(0.2f);
         button->setTitleColor(pressed, Button::Highlighted);
-        button->setTitleFont(item->style() == BarButtonItem::Style::Done ? boldSystemFont(17) : systemFont(17));
+        if (const auto font = item->font())
+            button->setTitleFont(*font);
+        else
+            button->setTitleFont(item->style() == BarButtonItem::Style::Done ? boldSystemFont(17) : systemFont(17));
     }
     button->setAction([item] { item->trigger(); });
     button->show();
@@ -129,6 +180,18 @@ void NavigationBar::rebuild()
 {
     discard(m_left);
     discard(m_right);
+    // Custom views of items no longer shown go back to their items.
+    const auto keeps = [this](const QPointer<QWidget>& view) {
+        return m_item && view
+            && ((m_item->leftItem() && m_item->leftItem()->customView() == view.data())
+                || (m_item->rightItem() && m_item->rightItem()->customView() == view.data()));
+    };
+    if (!keeps(m_leftCustom))
+        release(m_leftCustom);
+    if (!keeps(m_rightCustom))
+        release(m_rightCustom);
+    m_leftCustom = nullptr;
+    m_rightCustom = nullptr;
     if (QWidget* view = m_titleView.data()) {
         if (!m_item || m_item->titleView() != view) {
             view->hide();
@@ -144,8 +207,19 @@ void NavigationBar::rebuild()
             view->setParent(this);
             view->show();
         }
-        m_left = makeButton(m_item->leftItem(), "navigationLeftItem");
-        m_right = makeButton(m_item->rightItem(), "navigationRightItem");
+        for (const auto& item : {m_item->leftItem(), m_item->rightItem()}) {
+            if (item)
+                item->m_changed = [bar = QPointer<NavigationBar>(this)] {
+                    if (bar)
+                        bar->rebuild();
+                };
+        }
+        m_leftCustom = adoptCustomView(m_item->leftItem());
+        m_rightCustom = adoptCustomView(m_item->rightItem());
+        if (!m_leftCustom)
+            m_left = makeButton(m_item->leftItem(), "navigationLeftItem");
+        if (!m_rightCustom)
+            m_right = makeButton(m_item->rightItem(), "navigationRightItem");
     } else {
         m_title->clear();
     }
@@ -159,12 +233,30 @@ void NavigationBar::layoutContent()
     auto itemWidth = [](Button* button) {
         return button ? std::max(kMinimumItemWidth, button->sizeHint().width() + 2 * kItemPadding) : 0;
     };
-    const int leftWidth = itemWidth(m_left);
-    const int rightWidth = itemWidth(m_right);
+    // A custom view keeps its own size, centred on the bar's height.
+    const auto customSize = [](QWidget* view) {
+        QSize size = view->size();
+        if (size.isEmpty())
+            size = view->sizeHint();
+        return size.boundedTo(QSize(QWIDGETSIZE_MAX, kBarHeight));
+    };
+    int leftWidth = itemWidth(m_left);
+    int rightWidth = itemWidth(m_right);
     if (m_left)
         m_left->setGeometry(kSideMargin, kStatusBarHeight, leftWidth, kBarHeight);
     if (m_right)
         m_right->setGeometry(width - kSideMargin - rightWidth, kStatusBarHeight, rightWidth, kBarHeight);
+    if (QWidget* view = m_leftCustom.data()) {
+        const QSize size = customSize(view);
+        leftWidth = size.width();
+        view->setGeometry(kSideMargin, kStatusBarHeight + (kBarHeight - size.height()) / 2, size.width(), size.height());
+    }
+    if (QWidget* view = m_rightCustom.data()) {
+        const QSize size = customSize(view);
+        rightWidth = size.width();
+        view->setGeometry(width - kSideMargin - size.width(), kStatusBarHeight + (kBarHeight - size.height()) / 2,
+                          size.width(), size.height());
+    }
 
     // The title stays centred on the bar, between the items.
     const int side = kSideMargin + std::max(leftWidth, rightWidth) + 4;
@@ -194,5 +286,6 @@ void NavigationBar::paintEvent(QPaintEvent*)
     if (m_translucent)
         background.setAlphaF(std::min(background.alphaF(), 0.94f));
     painter.fillRect(rect(), background);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), Colors::barHairline);
+    if (!m_shadowHidden)
+        painter.fillRect(QRect(0, height() - 1, width(), 1), Colors::barHairline);
 }

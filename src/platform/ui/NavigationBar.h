@@ -32,14 +32,21 @@ public:
     // The colour of text items.
     QColor tintColor() const { return m_tint; }
     void setTintColor(const QColor& color);
+    // The hairline along the bar's bottom edge.
+    bool isShadowHidden() const { return m_shadowHidden; }
+    void setShadowHidden(bool hidden);
 
     // The item shown (none: an empty bar).
     void showItem(NavigationItem* item);
     NavigationItem* item() const { return m_item; }
 
     QString titleText() const;
-    Button* leftButton() const { return m_left.data(); }
-    Button* rightButton() const { return m_right.data(); }
+    // The buttons on show: made by the bar, or an item's custom view when that is a Button.
+    Button* leftButton() const;
+    Button* rightButton() const;
+    // What shows at either side: a bar-made button or an item's custom view.
+    QWidget* leftView() const;
+    QWidget* rightView() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,14 +59,20 @@ private:
     void rebuild();
     void layoutContent();
     Button* makeButton(const std::shared_ptr<BarButtonItem>& item, const char* name);
+    QWidget* adoptCustomView(const std::shared_ptr<BarButtonItem>& item);
     static void discard(QPointer<Button>& button);
+    static void release(QPointer<QWidget>& view);
 
     QColor m_barTint;
     bool m_translucent = true;
     QColor m_tint;
+    bool m_shadowHidden = false;
     NavigationItem* m_item = nullptr;
     QLabel* m_title;
     QPointer<QWidget> m_titleView;
     QPointer<Button> m_left;
     QPointer<Button> m_right;
+    // Custom views of the items: they belong to the items, not to the bar.
+    QPointer<QWidget> m_leftCustom;
+    QPointer<QWidget> m_rightCustom;
 };

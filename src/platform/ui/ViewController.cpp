@@ -1,9 +1,12 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollInsets.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QLoggingCategory>
@@ -22,8 +25,10 @@ public:
         if (m_owner && watched == m_owner->m_view.data()) {
             if (event->type() == QEvent::MouseButtonPress)
                 m_owner->viewPressed();
-            else if (event->type() == QEvent::Resize)
+            else if (event->type() == QEvent::Resize) {
+                m_owner->adjustScrollViewInsets();
                 m_owner->viewDidLayoutSubviews();
+            }
         }
         return false;
     }
@@ -170,6 +175,45 @@ void ViewController::detachView()
     }
 }
 
+void ViewController::adjustScrollViewInsets()
+{
+    QWidget* view = m_view.data();
+    if (!m_adjustsScrollViewInsets || !view)
+        return;
+    ScrollInsets* insets = dynamic_cast<ScrollInsets*>(view);
+    if (!insets) {
+        for (QObject* child : view->children()) {
+            if (qobject_cast<QAbstractScrollArea*>(child)) {
+                insets = dynamic_cast<ScrollInsets*>(child);
+                break;
+            }
+        }
+    }
+    if (!insets)
+        return;
+
+    auto nav = navigationController();
+    const bool underBar = nav && !nav->isNavigationBarHidden() && nav->navigationBar()->isTranslucent();
+    bool aboveTabBar = false;
+    if (tabBarController()) {
+        // The tab bar hides for a screen pushed (itself or below it) with hidesBottomBarWhenPushed.
+        aboveTabBar = true;
+        if (nav) {
+            const auto& stack = nav->viewControllers();
+            for (std::size_t i = 1; i < stack.size(); ++i) {
+                if (stack[i]->hidesBottomBarWhenPushed())
+                    aboveTabBar = false;
+                if (stack[i].get() == this)
+                    break;
+            }
+        }
+    }
+    const int top = underBar ? NavigationBar::kHeight : 0;
+    const int bottom = aboveTabBar ? TabBar::kHeight : 0;
+    if (insets->contentInsetTop() != top || insets->contentInsetBottom() != bottom)
+        insets->setContentInset(top, bottom);
+}
+
 // --- appearance -------------------------------------------------------------------------
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
@@ -181,6 +225,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
         m_appearance = Appearance::Appearing;
         m_appearanceAnimated = animated;
         viewWillAppear(animated);
+        adjustScrollViewInsets();
     } else {
         if (m_appearance == Appearance::Disappearing || m_appearance == Appearance::Disappeared)
             return;

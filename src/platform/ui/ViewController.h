@@ -65,6 +65,14 @@ public:
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
 
+    // Automatic scroll insets: the first scroll view or table of the view (the view itself, or
+    // its first direct child that is a scroll area and takes insets) gets a top inset of 64
+    // under a translucent navigation bar and a bottom inset of 49 above a visible tab bar. On
+    // unless the screen turns it off (before it appears); applied whenever the screen is about
+    // to appear and when its view changes size.
+    bool automaticallyAdjustsScrollViewInsets() const { return m_adjustsScrollViewInsets; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_adjustsScrollViewInsets = adjusts; }
+
     // The container this screen is a child of, if any.
     std::shared_ptr<ViewController> parentViewController() const;
     // The nearest navigation stack / tab bar controller among the containers above.
@@ -116,6 +124,7 @@ private:
 
     Window* hostWindow() const;
     void viewPressed();
+    void adjustScrollViewInsets();
 
     QPointer<QWidget> m_view;
     ViewEventFilter* m_filter = nullptr;
@@ -124,6 +133,7 @@ private:
     NavigationItem m_navigationItem;
     TabBarItem m_tabBarItem;
     bool m_hidesBottomBarWhenPushed = false;
+    bool m_adjustsScrollViewInsets = true;
     Appearance m_appearance = Appearance::Disappeared;
     bool m_appearanceAnimated = false;
 
