@@ -1,0 +1,114 @@
+// Builds a phone-sized table and scrolls it through twenty screenfuls, drawing each step, for
+// 20 rows and for 10,000 rows. Cells exist only for the rows in view and row positions come
+// from prefix sums, so the long table should cost about what the short one does: the program
+// prints both times and fails when the long one takes more than twice as long.
+
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kWidth = 375;
+constexpr int kHeight = 667;
+constexpr int kSteps = 40;           // half a screen each: twenty screenfuls
+constexpr double kStep = kHeight / 2.0;
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit Rows(int count) : m_count(count) {}
+
+    int numberOfRowsInSection(TableView&, int) override { return m_count; }
+    TableViewCell* cellForRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        TableViewCell* cell = table.dequeueReusableCell(QStringLiteral("cell"));
+        if (!cell)
+            cell = new TableViewCell(TableViewCell::Style::Subtitle, QStringLiteral("cell"));
+        cell->textLabel()->setText(QStringLiteral("任务 %1").arg(path.row));
+        cell->detailTextLabel()->setText(QStringLiteral("第 %1 行的说明文字").arg(path.row));
+        cell->setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
+        return cell;
+    }
+    // Mixed heights, as the lists of the application have.
+    double heightForRowAtIndexPath(TableView&, const IndexPath& path) override
+    {
+        return 44.0 + (path.row % 3) * 10.0;
+    }
+
+private:
+    int m_count;
+};
+
+void BuildAndScrollTable(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        Rows rows(count);
+        TableView table;
+        table.resize(kWidth, kHeight);
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+        table.show();
+        table.reloadData();
+        const double end = table.maximumContentOffsetY();
+        for (int step = 1; step <= kSteps; ++step) {
+            // A short table goes over its own length again and again.
+            const double y = std::fmod(step * kStep, end + 1.0);
+            table.setContentOffset({0.0, y});
+            table.render(&canvas);
+        }
+        benchmark::DoNotOptimize(canvas.constBits());
+        table.hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BuildAndScrollTable)->Arg(20)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The console report, keeping the time per iteration of each row count.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                milliseconds[run.run_name.args] = run.real_accumulated_time * 1000.0 / double(run.iterations);
+        }
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto shortTable = reporter.milliseconds.find("20");
+    const auto longTable = reporter.milliseconds.find("10000");
+    if (shortTable == reporter.milliseconds.end() || longTable == reporter.milliseconds.end())
+        return 0;  // a filter left one out
+    const double ratio = longTable->second / shortTable->second;
+    std::printf("table of 20 rows: %.3f ms; table of 10000 rows: %.3f ms (build and %d scroll steps); "
+                "ratio %.2f (at most 2)\n",
+                shortTable->second, longTable->second, kSteps, ratio);
+    return ratio <= 2.0 ? 0 : 1;
+}

@@ -1,0 +1,101 @@
+#include "platform/ui/AttributedLabel.h"
+
+#include "platform/ui/TextMetrics.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kUnlimitedWidth = 1e6;
+
+}  // namespace
+
+AttributedLabel::AttributedLabel(QWidget* parent)
+    : Label(parent)
+{
+}
+
+AttributedString AttributedLabel::attributedText() const
+{
+    // A plain text set since replaces the attributed one.
+    if (m_text.text != text())
+        return AttributedString(text());
+    return m_text;
+}
+
+void AttributedLabel::setAttributedText(const AttributedString& text)
+{
+    m_text = text;
+    setText(text.text);
+    updateGeometry();
+    update();
+}
+
+QSize AttributedLabel::sizeThatFits(int width) const
+{
+    const AttributedString content = attributedText();
+    if (content.text.isEmpty())
+        return {0, 0};
+    const double maxWidth = numberOfLines() == 1 || width <= 0 ? kUnlimitedWidth : width;
+    QTextLayout layout;
+    TextMetrics::prepareLayout(layout, content, font(), textColor(), Qt::AlignLeft, numberOfLines() != 1);
+    double widest = 0.0;
+    double height = 0.0;
+    int count = 0;
+    layout.beginLayout();
+    // No line is made past the limit: endLayout would lay one out with the rest of the text.
+    while (numberOfLines() == 0 || count < numberOfLines()) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(maxWidth);
+        line.setLeadingIncluded(true);
+        widest = std::max(widest, line.naturalTextWidth());
+        height += line.height();
+        ++count;
+    }
+    layout.endLayout();
+    return {static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(height))};
+}
+
+QSize AttributedLabel::sizeHint() const
+{
+    return sizeThatFits(numberOfLines() == 1 ? 0 : width());
+}
+
+void AttributedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor background = backgroundColor();
+    if (background.isValid() && background.alpha() > 0)
+        painter.fillRect(rect(), background);
+
+    const AttributedString content = attributedText();
+    if (content.text.isEmpty())
+        return;
+    QTextLayout layout;
+    TextMetrics::prepareLayout(layout, content, font(), textColor(), textAlignment(), numberOfLines() != 1);
+    double height = 0.0;
+    int count = 0;
+    layout.beginLayout();
+    while (numberOfLines() == 0 || count < numberOfLines()) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width());
+        line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        ++count;
+    }
+    layout.endLayout();
+    painter.setPen(textColor());
+    painter.setClipRect(rect());
+    layout.draw(&painter, QPointF(0, (this->height() - height) / 2.0));
+}
