@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 
 #include <QLoggingCategory>
@@ -31,6 +32,9 @@ Window::Window(QWidget* parent)
     setPalette(palette);
     setFixedSize(width, height);
     move(0, 0);
+    m_keyboard = new Keyboard(this);
+    addOverlay(m_keyboard);
+    m_keyboard->hide();
     g_keyWindow = this;
 }
 

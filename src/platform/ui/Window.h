@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class Keyboard;
 class ViewController;
 
 // The phone screen: the one top-level widget, W × H points (settings "screen/width" and
@@ -40,10 +41,14 @@ public:
     void addOverlay(QWidget* overlay);
     void raiseOverlays();
 
+    // The on-screen keyboard, the lowest overlay: it shows while a text input is edited.
+    Keyboard* keyboard() const { return m_keyboard; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::shared_ptr<ViewController> m_root;
     std::vector<QPointer<QWidget>> m_overlays;
+    Keyboard* m_keyboard = nullptr;
 };
