@@ -103,7 +103,7 @@ TEST_F(RefreshControlTest, TheActionMayEndTheRefreshAtOnce)
 
 TEST_F(RefreshControlTest, TheFramesAreTheThirtyRefreshImages)
 {
-    const auto& frames = RefreshControl::frames();
+    const QList<QPixmap> frames = RefreshControl::frames();
     ASSERT_EQ(frames.size(), 30);
     for (const QPixmap& frame : frames) {
         EXPECT_FALSE(frame.isNull());

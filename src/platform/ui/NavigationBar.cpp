@@ -97,16 +97,6 @@ Button* NavigationBar::rightButton() const
     return m_right ? m_right.data() : dynamic_cast<Button*>(m_rightCustom.data());
 }
 
-QWidget* NavigationBar::leftView() const
-{
-    return m_left ? static_cast<QWidget*>(m_left.data()) : m_leftCustom.data();
-}
-
-QWidget* NavigationBar::rightView() const
-{
-    return m_right ? static_cast<QWidget*>(m_right.data()) : m_rightCustom.data();
-}
-
 void NavigationBar::itemChanged(NavigationItem* item)
 {
     if (item == m_item)

@@ -44,9 +44,6 @@ public:
     // The buttons on show: made by the bar, or an item's custom view when that is a Button.
     Button* leftButton() const;
     Button* rightButton() const;
-    // What shows at either side: a bar-made button or an item's custom view.
-    QWidget* leftView() const;
-    QWidget* rightView() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
-// A row of dots, one per page, centred in the view; the current page's dot is lit. It takes
-// no touches: presses go to what lies under it.
+// A row of dots, one per page, centred in the view; the current page's dot is white, the
+// others a faint white. It takes no touches: presses go to what lies under it.
 class PageControl : public QWidget {
 public:
     static constexpr int kDotDiameter = 7;
@@ -17,9 +17,6 @@ public:
     // Held within the pages.
     int currentPage() const { return m_current; }
     void setCurrentPage(int page);
-
-    QColor pageIndicatorTintColor() const { return m_dotColor; }
-    QColor currentPageIndicatorTintColor() const { return m_currentColor; }
 
     // Where the dot of a page is drawn.
     QRect dotRect(int page) const;

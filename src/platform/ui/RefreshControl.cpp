@@ -24,6 +24,7 @@ RefreshControl::RefreshControl(QAbstractScrollArea* area, Edge edge, int height,
     , m_edge(edge)
     , m_height(height)
     , m_action(std::move(action))
+    , m_frames(frames())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
@@ -35,15 +36,12 @@ RefreshControl::~RefreshControl()
     stopFrames();
 }
 
-const QList<QPixmap>& RefreshControl::frames()
+QList<QPixmap> RefreshControl::frames()
 {
-    static const QList<QPixmap> loaded = [] {
-        QList<QPixmap> list;
-        for (int i = 1; i <= kFrameCount; ++i)
-            list << Images::named(QString::asprintf("refresh_%03d", i));
-        return list;
-    }();
-    return loaded;
+    QList<QPixmap> list;
+    for (int i = 1; i <= kFrameCount; ++i)
+        list << Images::named(QString::asprintf("refresh_%03d", i));
+    return list;
 }
 
 void RefreshControl::beginRefreshing()
@@ -127,7 +125,7 @@ void RefreshControl::place()
 
 QRect RefreshControl::frameRect(int* labelsLeft, int* labelsWidth) const
 {
-    const QPixmap& frame = frames().value(m_frame);
+    const QPixmap frame = m_frames.value(m_frame);
     const QSize size = (showsFrame() && !frame.isNull()) ? frame.deviceIndependentSize().toSize() : QSize();
     const QList<QWidget*> labels = visibleLabels();
     int textWidth = 0;
@@ -162,7 +160,7 @@ void RefreshControl::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, frames().value(m_frame));
+    painter.drawPixmap(target, m_frames.value(m_frame));
 }
 
 void RefreshControl::resizeEvent(QResizeEvent* event)

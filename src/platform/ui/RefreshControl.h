@@ -40,8 +40,8 @@ public:
 
     // The frame on show (0 … kFrameCount - 1).
     int currentFrame() const { return m_frame; }
-    // The frames, loaded once from the resources.
-    static const QList<QPixmap>& frames();
+    // The frames, from the resources.
+    static QList<QPixmap> frames();
 
 protected:
     enum class Edge { Top, Bottom };
@@ -87,5 +87,6 @@ private:
     // How far the finger has pulled away from the edge, in points.
     double m_pulled = 0;
     int m_frame = 0;
+    QList<QPixmap> m_frames;
     std::shared_ptr<TimerHandle> m_ticker;
 };
