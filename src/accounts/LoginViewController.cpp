@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
@@ -21,7 +22,6 @@
 #include "shell/widgets/ImageHelper.h"
 
 #include <QJsonValue>
-#include <QLineEdit>
 
 #include <cmath>
 
@@ -35,8 +35,13 @@ void LoginViewController::viewDidLoad()
 
 void LoginViewController::creatNaviga()
 {
+    // The bar's bottom hairline is hidden for the whole stack.
+    if (auto stack = navigationController(); stack && stack->navigationBar())
+        stack->navigationBar()->setShadowHidden(true);
     navigationItem().setTitle(QStringLiteral("登录"));
     auto item = BarButtonItem::withTitle(QStringLiteral("注册"), BarButtonItem::Style::Plain, [this] { registerAct(); });
+    item->setTintColor(getColor(QStringLiteral("#50505a")));
+    item->setFont(boldSystemFont(14));
     navigationItem().setRightItem(item);
 }
 
@@ -61,13 +66,12 @@ void LoginViewController::buildForm()
     };
     label(QStringLiteral("手机号"), QRect(10, 10, 50, 30), Qt::AlignCenter);
 
-    m_phoneT = new QLineEdit(box);
+    m_phoneT = new TextField(box);
     m_phoneT->setObjectName(QStringLiteral("phoneT"));
     m_phoneT->setGeometry(70, 10, 250, 30);
     m_phoneT->setFont(systemFont(15));
-    m_phoneT->setFrame(false);
-    m_phoneT->setStyleSheet(QStringLiteral("color: #3f3f3f; background: transparent;"));
-    m_phoneT->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_phoneT->setTextColor(getColor(QStringLiteral("#3f3f3f")));
+    m_phoneT->setKeyboardType(KeyboardType::NumberPad);
 
     auto* separator = new QWidget(box);
     separator->setGeometry(0, 50, W - 26, 1);
@@ -75,12 +79,10 @@ void LoginViewController::buildForm()
 
     label(QStringLiteral("密码"), QRect(10, 60, 50, 30), Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_passwordT = new QLineEdit(box);
+    m_passwordT = new TextField(box);
     m_passwordT->setObjectName(QStringLiteral("passwordT"));
     m_passwordT->setGeometry(70, 60, 250, 30);
-    m_passwordT->setFrame(false);
-    m_passwordT->setEchoMode(QLineEdit::Password);
-    m_passwordT->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_passwordT->setSecureTextEntry(true);
 
     auto* enter = new Button(Button::Kind::Custom, root);
     enter->setObjectName(QStringLiteral("enterButton"));

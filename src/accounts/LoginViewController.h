@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/TextField.h"
 #include "shell/BaseviewController.h"
 
 #include <QJsonObject>
@@ -7,14 +8,13 @@
 
 #include <optional>
 
-#include <QLineEdit>
 
 // The sign-in screen: phone number and password, the server time refresh, and the ways to
 // registration and to a forgotten password.
 class LoginViewController : public BaseviewController {
 public:
-    QLineEdit* phoneT() const { return m_phoneT; }
-    QLineEdit* passwordT() const { return m_passwordT; }
+    TextField* phoneT() const { return m_phoneT; }
+    TextField* passwordT() const { return m_passwordT; }
 
     void creatNaviga();
     void GetTimeStamp();
@@ -32,6 +32,6 @@ protected:
 private:
     void buildForm();
 
-    QPointer<QLineEdit> m_phoneT;
-    QPointer<QLineEdit> m_passwordT;
+    QPointer<TextField> m_phoneT;
+    QPointer<TextField> m_passwordT;
 };
