@@ -164,7 +164,7 @@ TEST_F(TableViewTest, ScrollToRowPutsItWhereAskedWithinTheContent)
 {
     rows.rows = {100};
     makeTable();
-    table->setContentInset(QMarginsF(0, 64, 0, 49));  // visible band: 64 to 618
+    table->setContentInset(64, 49);  // visible band: 64 to 618
     const double resting = -64;
     const double end = 100 * 44 + 49 - kScreenHeight;  // 3782
 
@@ -198,7 +198,7 @@ TEST_F(TableViewTest, InsetsMakeTheRestingRangeAndADragPastTheTopSpringsBack)
 {
     rows.rows = {20};
     makeTable();
-    table->setContentInset(QMarginsF(0, 64, 0, 49));
+    table->setContentInset(64, 49);
     EXPECT_EQ(table->contentOffset().y(), -64);  // at rest at the top of the new inset
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->y(), 64);
     EXPECT_EQ(table->maximumContentOffsetY(), 20 * 44 + 49 - kScreenHeight);

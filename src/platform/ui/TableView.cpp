@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Gesture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -459,24 +460,25 @@ QSizeF TableView::contentSize()
     return {static_cast<double>(viewportWidth()), m_geometry.contentHeight()};
 }
 
-void TableView::setContentInset(const QMarginsF& inset)
+void TableView::setContentInset(int top, int bottom)
 {
-    const bool atTop = m_contentOffset.y() == -m_contentInset.top();
-    m_contentInset = inset;
+    const bool atTop = m_contentOffset.y() == -m_insetTop;
+    m_insetTop = top;
+    m_insetBottom = bottom;
     if (atTop && m_touch != Touch::Scrolling)
-        applyOffset({m_contentOffset.x(), -inset.top()});
+        applyOffset({m_contentOffset.x(), double(-top)});
     syncScrollBar();
 }
 
 double TableView::minimumContentOffsetY() const
 {
-    return -m_contentInset.top();
+    return -m_insetTop;
 }
 
 double TableView::maximumContentOffsetY()
 {
     ensureLoaded();
-    const double end = m_geometry.contentHeight() + m_contentInset.bottom() - viewportHeight();
+    const double end = m_geometry.contentHeight() + m_insetBottom - viewportHeight();
     return std::max(minimumContentOffsetY(), end);
 }
 
@@ -512,8 +514,8 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPositio
     }
     const double rowTop = m_geometry.rowTop(indexPath);
     const double rowBottom = rowTop + m_geometry.rowHeight(indexPath);
-    const double visibleTop = m_contentInset.top();
-    const double visibleBottom = viewportHeight() - m_contentInset.bottom();
+    const double visibleTop = m_insetTop;
+    const double visibleBottom = viewportHeight() - m_insetBottom;
     double y = m_contentOffset.y();
     switch (position) {
     case ScrollPosition::Top:
@@ -704,8 +706,21 @@ void TableView::commitDelete()
         m_dataSource->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
 }
 
+bool TableView::event(QEvent* event)
+{
+    if (event->type() == PressCancelEvent::eventType()) {
+        cancelTouches();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 bool TableView::viewportEvent(QEvent* event)
 {
+    if (event->type() == PressCancelEvent::eventType()) {
+        cancelTouches();
+        return true;
+    }
     if (event->type() == QEvent::Resize)
         layoutRows();
     return QAbstractScrollArea::viewportEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollInsets.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -9,7 +10,6 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QHash>
-#include <QMarginsF>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -24,7 +24,7 @@ class Button;
 // A vertical list of rows in sections, over a scroll area. Content coordinates run down from
 // the top of the content: the table header view, then each section's header, rows and footer,
 // then the table footer view. The content offset is the content point shown at the top of
-// the viewport; at rest it lies between -contentInset.top and the end of the content (plus
+// the viewport; at rest it lies between minus the top inset and the end of the content (plus
 // the bottom inset) minus the viewport height.
 //
 // Cells exist only for the rows in view: rows that leave the view give their cells back to
@@ -35,8 +35,12 @@ class Button;
 // vertical drag (or the wheel) scrolls; a leftward drag on a row that can be edited, or its
 // context menu, reveals a red delete button at the row's right, and a tap on that button
 // commits the deletion to the data source. Any other press in the table hides the button.
+// A press that a gesture takes over (PressCancelEvent) neither selects nor scrolls any more.
 // Nothing animates: an animated change reaches its end state at once.
-class TableView : public QAbstractScrollArea {
+//
+// The hidden vertical scroll bar mirrors the offset, as in any QAbstractScrollArea: at the top
+// of the resting range it is at its minimum, at the end at its maximum.
+class TableView : public QAbstractScrollArea, public ScrollInsets {
     Q_OBJECT
 
 public:
@@ -116,9 +120,11 @@ public:
     // Moves the content; offsets outside the resting range are allowed here.
     void setContentOffset(QPointF offset, bool animated = false);
     QSizeF contentSize();
-    QMarginsF contentInset() const { return m_contentInset; }
-    // A table resting at its top stays at the top of the new inset.
-    void setContentInset(const QMarginsF& inset);
+    // Room above and below the content (a translucent navigation bar, a tab bar). A table
+    // resting at its top stays at the top of the new inset.
+    int contentInsetTop() const override { return m_insetTop; }
+    int contentInsetBottom() const override { return m_insetBottom; }
+    void setContentInset(int top, int bottom) override;
     // The resting range of the vertical offset.
     double minimumContentOffsetY() const;
     double maximumContentOffsetY();
@@ -171,6 +177,7 @@ signals:
     void didEndDragging();
 
 protected:
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -228,7 +235,8 @@ private:
     bool m_inLayout = false;
     bool m_layoutAgain = false;
     QPointF m_contentOffset;
-    QMarginsF m_contentInset;
+    int m_insetTop = 0;
+    int m_insetBottom = 0;
     bool m_syncingScrollBar = false;
 
     std::map<IndexPath, TableViewCell*> m_visible;
