@@ -1,0 +1,308 @@
+#include "platform/net/HttpClient.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Toast.h"
+#include "shell/widgets/HLScrollViewPhoto.h"
+#include "support/FakeObjectStore.h"
+#include "support/FakePhotoAlbum.h"
+#include "support/UiTest.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+constexpr int W = 375;
+constexpr int H = 667;
+
+// Picture k of the store: its own colour.
+QColor colourOf(int k)
+{
+    return QColor(QColor::fromHsv((k * 47) % 360, 200, 220).rgb());
+}
+
+QColor centreColour(const QImage& image)
+{
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+}  // namespace
+
+// The viewer presented over a plain screen, with its pictures in a fake object store and a
+// photo album that keeps what it is given.
+class HLScrollViewPhotoTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(m_store.start());
+        settings().setValue("pictures/host", m_store.host());
+        environment().http = std::make_shared<HttpClient>(HttpClient::Options{"localhost", {}});
+        album = std::make_shared<FakePhotoAlbum>();
+        environment().photoAlbum = album;
+        for (int k = 0; k < 8; ++k) {
+            QImage picture(60 + k, 40, QImage::Format_RGB32);
+            picture.fill(colourOf(k));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            m_store.put(QString("p%1.png").arg(k), bytes);
+        }
+        root = std::make_shared<ViewController>();
+        window().setRootViewController(root);
+    }
+
+    void TearDown() override
+    {
+        viewer.reset();
+        root.reset();
+        window().setRootViewController(nullptr);
+        drain();
+        m_store.stop();
+        UiTest::TearDown();
+    }
+
+    static QStringList keys(int count)
+    {
+        QStringList list;
+        for (int k = 0; k < count; ++k)
+            list << QString("p%1.png").arg(k);
+        return list;
+    }
+
+    // Presents the viewer and waits until every page with a picture shows it.
+    void present(int count, int index, bool original = false, bool waitForPictures = true)
+    {
+        viewer = std::make_shared<HLScrollViewPhoto>();
+        viewer->setArray(keys(count));
+        viewer->setIndex(index);
+        viewer->setOriginal(original);
+        root->presentViewController(viewer, false);
+        if (!waitForPictures)
+            return;
+        ASSERT_TRUE(waitFor([&] {
+            const auto pages = viewer->pageImageViews();
+            for (int k = 0; k < count && k < pages.size(); ++k) {
+                if (pages[k]->image().isNull())
+                    return false;
+            }
+            return true;
+        }));
+    }
+
+    // A finger held still on the middle of the screen for `seconds`.
+    void hold(double seconds)
+    {
+        const QPoint centre(W / 2, H / 2);
+        QWidget* target = window().childAt(centre);
+        ASSERT_NE(target, nullptr);
+        QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(&window(), centre));
+        scheduler().advance(seconds);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(&window(), centre));
+        driver().settle();
+    }
+
+    // A swipe of one page: the finger to the right shows the page before.
+    void swipeToPreviousPage()
+    {
+        driver().drag(QPoint(60, H / 2), QPoint(W - 60, H / 2));
+        scheduler().advance(1.0);
+        driver().settle();
+    }
+    void swipeToNextPage()
+    {
+        driver().drag(QPoint(W - 60, H / 2), QPoint(60, H / 2));
+        scheduler().advance(1.0);
+        driver().settle();
+    }
+
+    // Long press, confirm with `action`, and wait for the album's answer to be shown.
+    void saveWith(const QString& action)
+    {
+        hold(1.5);
+        ASSERT_TRUE(driver().alert().has_value()) << "no question was asked";
+        ASSERT_TRUE(driver().tapAlertAction(action));
+        driver().settle();
+    }
+
+    FakeObjectStore& store() { return m_store; }
+    QColor lastSavedColour() const { return album->saved.isEmpty() ? QColor() : centreColour(album->saved.last()); }
+
+    std::shared_ptr<FakePhotoAlbum> album;
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<HLScrollViewPhoto> viewer;
+
+private:
+    FakeObjectStore m_store;
+};
+
+TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
+{
+    present(3, 2);
+    EXPECT_EQ(viewer->imgNameArray().first(), QString("http://%1/p0.png").arg(settings().string("pictures/host")));
+    EXPECT_EQ(viewer->scrollView()->geometry(), QRect(0, 0, W, H));
+    EXPECT_EQ(viewer->scrollView()->contentSize(), QSize(3 * W, H));
+    EXPECT_EQ(viewer->scrollView()->contentOffset(), QPoint(2 * W, 0));
+    ASSERT_NE(viewer->pageControl(), nullptr);
+    EXPECT_TRUE(viewer->pageControl()->isVisible());
+    EXPECT_EQ(viewer->pageControl()->geometry(), QRect(0, H - 50, W, 50));
+    EXPECT_EQ(viewer->pageControl()->numberOfPages(), 3);
+    EXPECT_EQ(viewer->pageControl()->currentPage(), 2);
+
+    // Opened on page 2 and pressed before any scroll: picture 2.
+    hold(1.5);
+    const auto question = driver().alert();
+    ASSERT_TRUE(question.has_value());
+    EXPECT_FALSE(question->actionSheet);
+    EXPECT_EQ(question->title, "提示");
+    EXPECT_EQ(question->message, "是否保存图片到本地");
+    EXPECT_EQ(QSet<QString>(question->actions.begin(), question->actions.end()), (QSet<QString>{"取消", "确定"}));
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
+    ASSERT_EQ(album->saved.size(), 1);
+    EXPECT_EQ(lastSavedColour(), colourOf(2));
+    const auto result = driver().alert();
+    EXPECT_EQ(result->title, "提示");
+    EXPECT_EQ(result->message, "成功保存到相册");
+    EXPECT_EQ(result->actions, QStringList{"确定"});
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    driver().settle();
+    EXPECT_FALSE(driver().alert().has_value());
+    EXPECT_EQ(root->presentedViewController(), viewer) << "saving does not close the viewer";
+
+    // Scrolled back to page 0: picture 0, and the dots follow.
+    swipeToPreviousPage();
+    swipeToPreviousPage();
+    EXPECT_EQ(viewer->scrollView()->contentOffset(), QPoint(0, 0));
+    EXPECT_EQ(viewer->pagindex(), 0);
+    EXPECT_EQ(viewer->pageControl()->currentPage(), 0);
+    saveWith("确定");
+    ASSERT_TRUE(waitFor([&] { return album->saved.size() == 2; }));
+    EXPECT_EQ(lastSavedColour(), colourOf(0));
+}
+
+TEST_F(HLScrollViewPhotoTest, AHeldPressAsksOnceAndCancelSavesNothing)
+{
+    present(2, 0);
+    hold(3.0);
+    ASSERT_TRUE(driver().alert().has_value());
+    ASSERT_TRUE(driver().tapAlertAction("取消"));
+    driver().settle();
+    scheduler().advance(2.0);
+    driver().settle();
+    EXPECT_FALSE(driver().alert().has_value()) << "a second question came";
+    EXPECT_TRUE(album->saved.isEmpty());
+    EXPECT_EQ(root->presentedViewController(), viewer);
+}
+
+TEST_F(HLScrollViewPhotoTest, MissionPagesHoldUpToFourPicturesScaledToFit)
+{
+    struct Case {
+        int count;
+        int index;
+    };
+    for (const Case c : {Case{4, 3}, Case{2, 1}, Case{1, 0}}) {
+        SCOPED_TRACE(c.count);
+        present(c.count, c.index);
+        const auto pages = viewer->pageImageViews();
+        ASSERT_EQ(pages.size(), 4);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(pages[k]->geometry(), QRect(k * W, 0, W, H)) << k;
+            EXPECT_EQ(pages[k]->contentMode(), ImageView::ContentMode::AspectFit);
+            if (k < c.count)
+                EXPECT_EQ(centreColour(pages[k]->image().toImage()), colourOf(k)) << k;
+            else
+                EXPECT_TRUE(pages[k]->image().isNull()) << "a page without a picture stays black";
+        }
+        EXPECT_EQ(viewer->pageControl()->numberOfPages(), c.count);
+        EXPECT_EQ(viewer->pageControl()->currentPage(), c.index);
+        viewer->dismissViewController(false);
+        driver().settle();
+    }
+}
+
+TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheSheet)
+{
+    present(7, 4, true);
+    EXPECT_EQ(viewer->scrollView()->contentSize(), QSize(7 * W, H));
+    EXPECT_EQ(viewer->scrollView()->contentOffset(), QPoint(4 * W, 0));
+    EXPECT_EQ(viewer->pageControl(), nullptr);
+    EXPECT_EQ(driver().find<PageControl>(), nullptr);
+    const auto pages = viewer->pageImageViews();
+    ASSERT_EQ(pages.size(), 7);
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(pages[k]->geometry(), QRect(k * W, 0, W, H)) << k;
+        EXPECT_EQ(centreColour(pages[k]->image().toImage()), colourOf(k)) << k;
+    }
+
+    hold(1.5);
+    const auto sheet = driver().alert();
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_TRUE(sheet->actionSheet);
+    EXPECT_TRUE(sheet->title.isEmpty());
+    EXPECT_TRUE(sheet->message.isEmpty());
+    EXPECT_EQ(sheet->actions, (QStringList{"保存图片", "取消"}));
+    ASSERT_TRUE(driver().tapAlertAction("保存图片"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存成功！"); }));
+    EXPECT_EQ(lastSavedColour(), colourOf(4));
+    scheduler().advance(1.1);
+    driver().settle();
+    EXPECT_TRUE(driver().toastTexts().isEmpty()) << "shown for 1 second";
+
+    // The page is taken from where the pictures rest at the press.
+    swipeToNextPage();
+    album->failure = "disk full";
+    saveWith("保存图片");
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存失败，请重试"); }));
+    scheduler().advance(1.5);
+    driver().settle();
+    EXPECT_TRUE(driver().toastTexts().contains("图片保存失败，请重试")) << "shown for 2 seconds";
+    scheduler().advance(0.6);
+    driver().settle();
+    EXPECT_TRUE(driver().toastTexts().isEmpty());
+    album->failure.clear();
+    saveWith("保存图片");
+    ASSERT_TRUE(waitFor([&] { return album->saved.size() == 2; }));
+    EXPECT_EQ(lastSavedColour(), colourOf(5));
+}
+
+TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
+{
+    // Confirmed before the page's picture has arrived.
+    store().delayFetch("p0.png", 1500);
+    present(1, 0, false, false);
+    hold(1.5);
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
+    EXPECT_EQ(driver().alert()->title, "提示");
+    EXPECT_EQ(driver().alert()->message, "图片保存失败，请重试");
+    EXPECT_TRUE(album->saved.isEmpty());
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    viewer->dismissViewController(false);
+    driver().settle();
+
+    // The album refuses: its reason is shown.
+    present(2, 1);
+    album->failure = "相册已满";
+    saveWith("确定");
+    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
+    EXPECT_EQ(driver().alert()->title, "提示");
+    EXPECT_EQ(driver().alert()->message, "相册已满");
+    EXPECT_EQ(driver().alert()->actions, QStringList{"确定"});
+}
+
+TEST_F(HLScrollViewPhotoTest, ATapAnywhereClosesTheViewer)
+{
+    for (const QPoint at : {QPoint(W / 2, H / 2), QPoint(10, 10), QPoint(W / 2, H - 20)}) {
+        present(3, 1);
+        std::weak_ptr<HLScrollViewPhoto> weak = viewer;
+        viewer.reset();
+        driver().tapAt(at);
+        scheduler().advance(1.0);
+        driver().settle();
+        EXPECT_EQ(root->presentedViewController(), nullptr) << at.x() << "," << at.y();
+        EXPECT_TRUE(weak.expired());
+    }
+}
