@@ -273,6 +273,11 @@ TEST_F(TableViewTest, RowsAppearWhenTheTableFirstShowsWithoutAnExplicitReload)
     table->show();
     EXPECT_EQ(rows.cellsMade, 3);
     EXPECT_NE(driver().findByText("row 0.2"), nullptr);
+
+    // On screen, a new default height shows at once.
+    table->setDelegate(nullptr);
+    table->setRowHeight(60);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->geometry(), QRect(0, 120, 375, 60));
 }
 
 TEST_F(TableViewTest, ContentSubviewsScrollWithTheRowsAndStayOverThem)

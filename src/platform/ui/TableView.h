@@ -196,6 +196,7 @@ private:
     };
 
     void ensureLoaded();
+    void setNeedsReload();
     void layoutRows();
     void placeCell(TableViewCell* cell, const IndexPath& path);
     void recycle(TableViewCell* cell);
@@ -209,6 +210,9 @@ private:
     int viewportWidth() const;
     void setPressedCell(TableViewCell* cell);
 
+    // Touch handling and the delete action (TableViewTouch.cpp).
+    void makeDeleteButton();
+    QString deleteTitle(const IndexPath& path);
     bool canEditRow(const IndexPath& path);
     void revealDeleteButton(const IndexPath& path);
     void hideDeleteButton();
