@@ -159,9 +159,10 @@ void UploadImageTool::uploadImage(const QImage& image, Progress progress, Succes
     getQiniuUploadToken(
         [image, progress = std::move(progress), success = std::move(success), fail](const QString& token) {
             // Encoding a large picture takes a while: off the main thread.
-            env::scheduler().background([image, progress, success, fail, token] {
+            std::shared_ptr<Scheduler> scheduler = Environment::current().scheduler;
+            scheduler->background([image, progress, success, fail, token, scheduler] {
                 const QByteArray data = jpegData(image);
-                env::scheduler().main([data, progress, success, fail, token] {
+                scheduler->main([data, progress, success, fail, token] {
                     if (data.isEmpty()) {
                         fail();
                         return;

@@ -1,11 +1,14 @@
+#include "platform/core/QtScheduler.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "upload/ObjectStoreFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <memory>
 
@@ -308,4 +311,33 @@ TEST_F(RemoteImageLoaderTest, PictureUrlsNeverReachTheLog)
         EXPECT_FALSE(line.contains("secret.example")) << line.toStdString();
         EXPECT_FALSE(line.contains(".png")) << line.toStdString();
     }
+}
+
+TEST_F(RemoteImageLoaderTest, WithTheApplicationsSchedulerPicturesStillArriveOnTheMainThread)
+{
+    // Real threads for the disk and the decoding, as in the application.
+    environment().scheduler = std::make_shared<QtScheduler>();
+    QThread* mainThread = QCoreApplication::instance()->thread();
+    const QStringList urls{store().pictureUrl("red.png"), store().pictureUrl("blue.png")};
+
+    for (int round = 0; round < 2; ++round) {  // from the network, then from the disk
+        SCOPED_TRACE(round);
+        loader().clearMemory();
+        std::vector<std::unique_ptr<ImageView>> views;
+        int arrived = 0;
+        bool offMain = false;
+        for (int i = 0; i < 6; ++i) {
+            views.push_back(std::make_unique<ImageView>());
+            loader().load(views.back().get(), urls[i % 2],
+                          [&](const QImage&) { offMain |= QThread::currentThread() != mainThread; },
+                          [&](const QImage& image) {
+                              offMain |= QThread::currentThread() != mainThread;
+                              arrived += image.isNull() ? 0 : 1;
+                          });
+        }
+        ASSERT_TRUE(waitFor([&] { return arrived == 6; }));
+        EXPECT_FALSE(offMain);
+    }
+    EXPECT_EQ(store().fetchCount("red.png"), 1);
+    EXPECT_EQ(store().fetchCount("blue.png"), 1);
 }

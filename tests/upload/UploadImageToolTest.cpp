@@ -1,11 +1,14 @@
+#include "platform/core/QtScheduler.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/ServerTimeOffset.h"
 #include "shell/UploadImageTool.h"
 #include "upload/ObjectStoreFixture.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -292,4 +295,29 @@ TEST_F(UploadImageToolTest, NeitherTokensNorUrlsReachTheLog)
         EXPECT_FALSE(line.contains(QString::number(store().port()))) << line.toStdString();
         EXPECT_FALSE(line.contains(QString::number(server().port()))) << line.toStdString();
     }
+}
+
+TEST_F(UploadImageToolTest, WithTheApplicationsSchedulerCallbacksStillRunOnTheMainThread)
+{
+    // A real thread encodes, as in the application; the upload must still start from, and
+    // report on, the main thread.
+    environment().scheduler = std::make_shared<QtScheduler>();
+    QThread* mainThread = QCoreApplication::instance()->thread();
+    bool offMain = false;
+    auto outcome = std::make_shared<SequenceOutcome>();
+    UploadImageTool::uploadImages(
+        {picture(640, 480), picture(320, 240)},
+        [&, outcome](float fraction) {
+            offMain |= QThread::currentThread() != mainThread;
+            outcome->progress.append(fraction);
+        },
+        [&, outcome](const QStringList& keys) {
+            offMain |= QThread::currentThread() != mainThread;
+            outcome->keys = keys;
+        },
+        [&, outcome] { ++outcome->failures; });
+    ASSERT_TRUE(waitFor([&] { return outcome->ended(); }, 10000));
+    EXPECT_FALSE(offMain);
+    ASSERT_TRUE(outcome->keys.has_value());
+    EXPECT_EQ(storedSizes(), (QList<QSize>{{640, 480}, {320, 240}}));
 }

@@ -198,14 +198,16 @@ void RemoteImageLoader::start(const QString& url)
     const QString cacheFile = cacheFilePath(url);
     const qint64 maxPixels = d->options.maxPixelCount;
     std::weak_ptr<Shared> weak = d;
-    env::scheduler().background([weak, url, cacheFile, maxPixels] {
+    // The scheduler travels with the task: the background thread does not reach the environment.
+    std::shared_ptr<Scheduler> scheduler = Environment::current().scheduler;
+    scheduler->background([weak, url, cacheFile, maxPixels, scheduler] {
         QImage image;
         if (QFileInfo::exists(cacheFile)) {
             image = decode(readFile(cacheFile), maxPixels);
             if (image.isNull())
                 QFile::remove(cacheFile);  // unreadable: fetch it again
         }
-        env::scheduler().main([weak, url, cacheFile, image] {
+        scheduler->main([weak, url, cacheFile, image] {
             const std::shared_ptr<Shared> shared = weak.lock();
             if (!shared)
                 return;
@@ -234,13 +236,14 @@ void RemoteImageLoader::fetch(const std::shared_ptr<Shared>& shared, const QStri
             return;
         }
         const QByteArray bytes = result.body;
-        env::scheduler().background([weak, url, cacheFile, maxPixels, bytes] {
+        std::shared_ptr<Scheduler> scheduler = Environment::current().scheduler;
+        scheduler->background([weak, url, cacheFile, maxPixels, bytes, scheduler] {
             const QImage image = decode(bytes, maxPixels);
             if (image.isNull())
                 qCInfo(lcImages) << "a fetched picture could not be decoded";
             else
                 writeFile(cacheFile, bytes);
-            env::scheduler().main([weak, url, image] {
+            scheduler->main([weak, url, image] {
                 if (const auto live = weak.lock())
                     finish(live, url, image);
             });
