@@ -56,6 +56,7 @@ TEST_F(TextMetricsTest, LabelsDrawWithTheSameLinesAsTheMeasurement)
     const QString texts[] = {
         kChinese,
         QStringLiteral("Quillora 企业版 mission description with 中文 and English words mixed"),
+        QStringLiteral("第一行\n第二行\n\nafter an empty line"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());

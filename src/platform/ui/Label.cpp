@@ -97,7 +97,10 @@ QStringList Label::layoutLines(const QFont& font, double width) const
         return lines;
     }
 
-    QTextLayout layout(content, font);
+    // QTextLayout breaks lines only at the line separator, not at "\n".
+    QString laidOut = content;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -107,7 +110,7 @@ QStringList Label::layoutLines(const QFont& font, double width) const
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        QString piece = content.mid(line.textStart(), line.textLength());
+        QString piece = laidOut.mid(line.textStart(), line.textLength());
         while (piece.endsWith('\n') || piece.endsWith(QChar::LineSeparator))
             piece.chop(1);
         if (m_lines > 0 && lines.size() == m_lines - 1) {
