@@ -21,6 +21,7 @@
 #include "platform/links/LocalWeChatLink.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkReachability.h"
+#include "platform/net/RemoteImageLoader.h"
 
 #include <QDir>
 
@@ -46,6 +47,7 @@ std::shared_ptr<Environment> create(const QString& settingsPath)
     environment->http = std::make_shared<HttpClient>(HttpClient::Options{
         settings->string(QStringLiteral("api/host")), settings->path(QStringLiteral("api/ca_bundle"))});
     environment->reachability = std::make_shared<NetworkReachability>();
+    environment->imageLoader = std::make_shared<RemoteImageLoader>();
 
     environment->cameraPermission = std::make_shared<LocalCameraPermission>(*settings);
     environment->photoAlbum = std::make_shared<LocalPhotoAlbum>();

@@ -168,7 +168,11 @@ bool FakeApiServer::start()
         m_stopping = false;
     }
     m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
-    return true;
+    // httplib's stop() does nothing to a server that is not listening yet, whose thread would
+    // then wait in accept() for ever: start() returns only once it listens.
+    for (int i = 0; i < 5000 && !m_server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return m_server->is_running();
 }
 
 void FakeApiServer::stop()

@@ -18,6 +18,7 @@ class WeChatLink;
 class NotificationCenter;
 class Paths;
 class Reachability;
+class RemoteImageLoader;
 class Resources;
 class Scheduler;
 class Settings;
@@ -36,6 +37,7 @@ struct Environment {
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<HttpClient> http;
     std::shared_ptr<Reachability> reachability;
+    std::shared_ptr<RemoteImageLoader> imageLoader;
 
     // Device stand-ins.
     std::shared_ptr<CameraPermission> cameraPermission;

@@ -33,7 +33,11 @@ QSize screenSize(QWidget* fallback)
 
 }  // namespace
 
-HLScrollViewPhoto::HLScrollViewPhoto() : m_loader(std::make_shared<RemoteImageLoader>()) {}
+HLScrollViewPhoto::HLScrollViewPhoto()
+    : m_loader(Environment::current().imageLoader ? Environment::current().imageLoader
+                                                  : std::make_shared<RemoteImageLoader>())
+{
+}
 
 HLScrollViewPhoto::~HLScrollViewPhoto() = default;
 
