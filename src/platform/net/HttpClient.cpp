@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/core/Scheduler.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
@@ -16,7 +18,10 @@
 #include <QSslError>
 #include <QUrl>
 
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcHttp, "quillora.net.http")
 
@@ -120,6 +125,15 @@ HttpResult immediateFailure(const QString& text)
     return result;
 }
 
+// The system's roots, read once per process (parsing them takes a noticeable moment).
+const QList<QSslCertificate>& systemRoots()
+{
+    static QList<QSslCertificate> roots;
+    static std::once_flag once;
+    std::call_once(once, [] { roots = QSslConfiguration::systemCaCertificates(); });
+    return roots;
+}
+
 QList<QSslCertificate> readBundle(const QString& path)
 {
     if (path.isEmpty())
@@ -143,6 +157,28 @@ struct HttpClient::Impl {
     std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
     QSslConfiguration ssl;
     const Options* options = nullptr;
+    // Requests wait here until the trusted roots are in the configuration.
+    bool tlsReady = false;
+    std::vector<std::function<void()>> waitingForTls;
+
+    void whenTlsReady(std::function<void()> send)
+    {
+        if (tlsReady)
+            send();
+        else
+            waitingForTls.push_back(std::move(send));
+    }
+
+    void sendMultipart(const QUrl& url, const HttpFormFields& fields, const QList<HttpFilePart>& files,
+                       ResultHandler done, ProgressHandler progress);
+
+    void setRoots(const QList<QSslCertificate>& roots)
+    {
+        ssl.setCaCertificates(roots + readBundle(options->caBundlePath));
+        tlsReady = true;
+        for (auto& send : std::exchange(waitingForTls, {}))
+            send();
+    }
 
     QNetworkRequest request(const QUrl& url) const
     {
@@ -237,9 +273,22 @@ HttpClient::HttpClient(Options options)
     d->options = &m_options;
     d->ssl = QSslConfiguration::defaultConfiguration();
     d->ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    // The system's roots are read once per process: parsing them takes a noticeable moment.
-    static const QList<QSslCertificate> systemRoots = QSslConfiguration::systemCaCertificates();
-    d->ssl.setCaCertificates(systemRoots + readBundle(m_options.caBundlePath));
+    if (!m_options.scheduler) {
+        d->setRoots(systemRoots());
+        return;
+    }
+    std::weak_ptr<int> guard = d->alive;
+    Impl* impl = d.get();
+    m_options.scheduler->background([guard, impl] {
+        const QList<QSslCertificate>& roots = systemRoots();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, impl, roots] {
+                if (!guard.expired())
+                    impl->setRoots(roots);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 HttpClient::~HttpClient()
@@ -256,7 +305,10 @@ void HttpClient::get(const QString& url, ResultHandler done)
         d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
         return;
     }
-    d->watch(d->manager->get(d->request(*parsed)), std::move(done));
+    Impl* impl = d.get();
+    d->whenTlsReady([impl, url = *parsed, done = std::move(done)]() mutable {
+        impl->watch(impl->manager->get(impl->request(url)), std::move(done));
+    });
 }
 
 void HttpClient::postForm(const QString& url, const HttpFormFields& fields, ResultHandler done)
@@ -266,10 +318,13 @@ void HttpClient::postForm(const QString& url, const HttpFormFields& fields, Resu
         d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
         return;
     }
-    QNetworkRequest request = d->request(*parsed);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    d->watch(d->manager->post(request, formBody(fields)), std::move(done));
+    Impl* impl = d.get();
+    d->whenTlsReady([impl, url = *parsed, body = formBody(fields), done = std::move(done)]() mutable {
+        QNetworkRequest request = impl->request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        impl->watch(impl->manager->post(request, body), std::move(done));
+    });
 }
 
 void HttpClient::postMultipart(const QString& url, const HttpFormFields& fields,
@@ -281,6 +336,17 @@ void HttpClient::postMultipart(const QString& url, const HttpFormFields& fields,
         d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
         return;
     }
+    Impl* impl = d.get();
+    d->whenTlsReady([impl, url = *parsed, fields, files, done = std::move(done),
+                     progress = std::move(progress)]() mutable {
+        impl->sendMultipart(url, fields, files, std::move(done), std::move(progress));
+    });
+}
+
+void HttpClient::Impl::sendMultipart(const QUrl& url, const HttpFormFields& fields,
+                                     const QList<HttpFilePart>& files, ResultHandler done,
+                                     ProgressHandler progress)
+{
     auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto& [name, value] : fields) {
         QHttpPart part;
@@ -300,9 +366,9 @@ void HttpClient::postMultipart(const QString& url, const HttpFormFields& fields,
         part.setBody(file.data);
         multiPart->append(part);
     }
-    QNetworkReply* reply = d->manager->post(d->request(*parsed), multiPart);
+    QNetworkReply* reply = manager->post(request(url), multiPart);
     multiPart->setParent(reply);
-    d->watch(reply, std::move(done), std::move(progress));
+    watch(reply, std::move(done), std::move(progress));
 }
 
 const QStringList& HttpClient::acceptedContentTypes()

@@ -12,6 +12,7 @@
 #include <variant>
 
 class QNetworkAccessManager;
+class Scheduler;
 class QSslConfiguration;
 
 struct HttpFilePart {
@@ -53,6 +54,10 @@ public:
         QString apiHost;          // the name certificates are checked against for address URLs
         QString caBundlePath;     // optional PEM file added to the trusted roots
         int timeoutMs = 60'000;   // the platform client's default time-out
+        // When given, the system's trusted roots are read on a background thread so that
+        // start-up does not wait for them; requests made before then wait. Without one they
+        // are read at once.
+        std::shared_ptr<Scheduler> scheduler = nullptr;
     };
 
     using ResultHandler = std::function<void(const HttpResult&)>;
