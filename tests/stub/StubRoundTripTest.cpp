@@ -1,0 +1,94 @@
+#include "StubServers.h"
+
+#include "platform/core/Environment.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/RemoteImageLoader.h"
+#include "shell/ApiRequest.h"
+#include "shell/ApiResponse.h"
+#include "shell/UploadImageTool.h"
+#include "support/AppTest.h"
+#include "support/TestCertificates.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+
+// The local stub that scripts/run starts, driven by the client's own request, upload and
+// image code: sign in with the sample account, upload a picture, fetch it back.
+class StubRoundTripTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        auto write = [this](const QString& name, const QByteArray& pem) {
+            QFile file(tempPath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(pem);
+            return file.fileName();
+        };
+        const auto& identity = TestCertificates::localhost();
+        servers = std::make_unique<StubServers>(StubServers::Options{
+            write("server.pem", identity.certificatePem), write("server.key", identity.privateKeyPem),
+            QStringLiteral(QUILLORA_STUB_ANSWERS), tempPath("stub")});
+        ASSERT_TRUE(servers->start(0, 0));
+        const QString bundle = tempPath("ca.pem");
+        ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
+        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(servers->apiPort()));
+        settings().setValue("pictures/upload_url", QString("http://localhost:%1/upload").arg(servers->storePort()));
+        environment().http = std::make_shared<HttpClient>(HttpClient::Options{"localhost", bundle});
+    }
+    void TearDown() override
+    {
+        environment().http.reset();
+        drain();
+        servers->stop();
+        AppTest::TearDown();
+    }
+
+    QJsonObject signIn(const QString& username, const QString& password)
+    {
+        std::optional<QJsonObject> answer;
+        ApiRequest::get(ApiRequest::baseUrl(), "v3/vkt/login", {{"username", username}, {"password", password}},
+                        [&](const QJsonObject& a) { answer = a; }, [&](const HttpError&) { answer = QJsonObject(); });
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        return answer.value_or(QJsonObject());
+    }
+
+    std::unique_ptr<StubServers> servers;
+};
+
+TEST_F(StubRoundTripTest, SampleAccountSignsInAndAPictureComesBackThroughTheLoader)
+{
+    EXPECT_FALSE(ApiResponse::isSuccess(signIn("13800000000", "wrong")));
+    const QJsonObject answer = signIn("13800000000", "123456");
+    ASSERT_TRUE(ApiResponse::isSuccess(answer));
+    env::defaults().set("KTOKEN", answer.value("token").toString());
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor("#a16dda"));
+    std::optional<QString> key;
+    bool failed = false;
+    UploadImageTool::uploadImage(picture, {}, [&](const QString& k) { key = k; }, [&] { failed = true; });
+    ASSERT_TRUE(waitFor([&] { return key.has_value() || failed; }, 10000));
+    ASSERT_TRUE(key.has_value());
+
+    RemoteImageLoader loader(RemoteImageLoader::Options{tempPath("cache")});
+    QLabel view;
+    QImage fetched;
+    loader.load(&view, QString("http://localhost:%1/%2").arg(servers->storePort()).arg(*key),
+                [&](const QImage& image) { fetched = image; });
+    ASSERT_TRUE(waitFor([&] { return !fetched.isNull(); }, 10000));
+    EXPECT_EQ(fetched.size(), picture.size());
+}
+
+TEST_F(StubRoundTripTest, AnExpiredOrForeignTokenIsAnExpiredSession)
+{
+    env::defaults().set("KTOKEN", "not-a-token");
+    std::optional<QJsonObject> answer;
+    ApiRequest::get(ApiRequest::baseUrl(), "v3/vkt/api/user", ApiRequest::sessionParams(),
+                    [&](const QJsonObject& a) { answer = a; }, [&](const HttpError&) { answer = QJsonObject(); });
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_FALSE(ApiResponse::isSuccess(*answer));
+    EXPECT_TRUE(ApiResponse::sessionExpired(*answer));
+}

@@ -1,0 +1,132 @@
+#include "StubServers.h"
+
+#include "StubApi.h"
+#include "StubStore.h"
+
+#include <QJsonDocument>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+StubApi::Query queryOf(const httplib::Request& request)
+{
+    StubApi::Query query;
+    for (const auto& [key, value] : request.params)
+        query.append({QString::fromStdString(key), QString::fromStdString(value)});
+    return query;
+}
+
+template <typename Server>
+int bind(Server& server, int port)
+{
+    if (port == 0)
+        return server.bind_to_any_port("127.0.0.1");
+    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+template <typename Server>
+bool waitUntilListening(Server& server)
+{
+    // stop() does nothing to a server that is not listening yet.
+    for (int i = 0; i < 5000 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server.is_running();
+}
+
+}  // namespace
+
+StubServers::StubServers(Options options)
+    : m_options(std::move(options))
+    , m_api(std::make_unique<StubApi>(m_options.answersFile))
+    , m_store(std::make_unique<StubStore>(m_options.dataDir + "/pictures"))
+{
+}
+
+StubServers::~StubServers()
+{
+    stop();
+}
+
+bool StubServers::start(int apiPort, int storePort)
+{
+    m_apiServer = std::make_unique<httplib::SSLServer>(m_options.certificateFile.toLocal8Bit().constData(),
+                                                       m_options.keyFile.toLocal8Bit().constData());
+    m_storeServer = std::make_unique<httplib::Server>();
+    if (!m_apiServer->is_valid())
+        return false;
+
+    const bool log = m_options.log;
+    auto serveApi = [this, log](const httplib::Request& request, httplib::Response& response) {
+        const QString base = "https://" + QString::fromStdString(request.get_header_value("Host"));
+        const QJsonObject answer = m_api->answer(base, QString::fromStdString(request.path), queryOf(request));
+        if (log) {
+            std::printf("api   %s %s -> %s\n", request.method.c_str(), request.path.c_str(),
+                        answer.value("status").toString().toUtf8().constData());
+            std::fflush(stdout);
+        }
+        response.set_content(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(),
+                             "application/json; charset=utf-8");
+    };
+    m_apiServer->Get(".*", serveApi);
+    m_apiServer->Post(".*", serveApi);
+
+    m_storeServer->Post("/upload", [this, log](const httplib::Request& request, httplib::Response& response) {
+        auto field = [&](const char* name) {
+            return request.has_file(name) ? request.get_file_value(name).content : std::string();
+        };
+        const std::string file = field("file");
+        int status = 0;
+        const QByteArray body = m_store->upload(QString::fromStdString(field("token")),
+                                                QString::fromStdString(field("key")),
+                                                QByteArray(file.data(), qsizetype(file.size())), &status);
+        if (log) {
+            std::printf("store POST /upload -> %d\n", status);
+            std::fflush(stdout);
+        }
+        response.status = status;
+        response.set_content(body.toStdString(), "application/json");
+    });
+    m_storeServer->Get(R"(/([^/?]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto bytes = m_store->picture(QString::fromStdString(request.matches[1]));
+        if (!bytes) {
+            response.status = 404;
+            return;
+        }
+        const bool png = bytes->startsWith("\x89PNG");
+        response.set_content(bytes->toStdString(), png ? "image/png" : "image/jpeg");
+    });
+
+    m_apiPort = bind(*m_apiServer, apiPort);
+    m_storePort = bind(*m_storeServer, storePort);
+    if (m_apiPort <= 0 || m_storePort <= 0)
+        return false;
+    m_apiThread = std::thread([this] { m_apiServer->listen_after_bind(); });
+    m_storeThread = std::thread([this] { m_storeServer->listen_after_bind(); });
+    return waitUntilListening(*m_apiServer) && waitUntilListening(*m_storeServer);
+}
+
+void StubServers::requestStop()
+{
+    if (m_apiServer)
+        m_apiServer->stop();
+    if (m_storeServer)
+        m_storeServer->stop();
+}
+
+void StubServers::stop()
+{
+    requestStop();
+    wait();
+}
+
+void StubServers::wait()
+{
+    if (m_apiThread.joinable())
+        m_apiThread.join();
+    if (m_storeThread.joinable())
+        m_storeThread.join();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <thread>
+
+namespace httplib {
+class Server;
+class SSLServer;
+}  // namespace httplib
+
+class StubApi;
+class StubStore;
+
+// The sample API server (HTTPS) and picture store (HTTP) on 127.0.0.1, each on its own thread.
+class StubServers {
+public:
+    struct Options {
+        QString certificateFile;  // PEM certificate for "localhost"
+        QString keyFile;          // its PEM private key
+        QString answersFile;      // the sample answers
+        QString dataDir;          // where uploaded pictures are kept
+        bool log = false;         // one line per request on standard output
+    };
+
+    explicit StubServers(Options options);
+    ~StubServers();
+
+    // Port 0 takes any free port. False when a server cannot start.
+    bool start(int apiPort, int storePort);
+    void stop();
+    // Asks both servers to stop without waiting for them (safe from a signal handler).
+    void requestStop();
+    // Blocks until both servers have stopped.
+    void wait();
+
+    int apiPort() const { return m_apiPort; }
+    int storePort() const { return m_storePort; }
+
+private:
+    Options m_options;
+    std::unique_ptr<StubApi> m_api;
+    std::unique_ptr<StubStore> m_store;
+    std::unique_ptr<httplib::SSLServer> m_apiServer;
+    std::unique_ptr<httplib::Server> m_storeServer;
+    std::thread m_apiThread;
+    std::thread m_storeThread;
+    int m_apiPort = 0;
+    int m_storePort = 0;
+};
