@@ -27,6 +27,26 @@ bool isPlainAmount(const QString& amount)
     return true;
 }
 
+std::optional<qint64> cents(const QString& amount)
+{
+    // Fifteen digits of yuan keep every amount in cents well inside 64 bits.
+    constexpr qsizetype kLongestWhole = 15;
+    if (!isPlainAmount(amount))
+        return std::nullopt;
+    const qsizetype point = amount.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? QStringView(amount) : QStringView(amount).left(point);
+    QString fraction = point < 0 ? QString() : amount.mid(point + 1);
+    if (whole.size() > kLongestWhole)
+        return std::nullopt;
+    fraction = fraction.leftJustified(2, QLatin1Char('0'));
+    return whole.toLongLong() * 100 + fraction.toLongLong();
+}
+
+bool isZeroAmount(const QString& amount)
+{
+    return cents(amount) == 0;
+}
+
 bool isSafeOrderValue(const QString& value)
 {
     if (value.isEmpty())

@@ -165,7 +165,10 @@ void ZFViewController::payByWinXin(const QJsonObject& answer)
     pay.timeStamp = request.value(QStringLiteral("timestamp")).toUInt();
     pay.package = request.value(QStringLiteral("package"));
     pay.sign = request.value(QStringLiteral("sign"));
-    link->sendPayRequest(pay);
+    if (!link->sendPayRequest(pay))
+        return;
+    if (const Callback sent = m_payRequestSent)
+        sent();
 }
 
 // ---- Alipay

@@ -63,6 +63,10 @@ public:
     const Callback& SBack() const { return m_SBack; }
     void setSBack(Callback callback) { m_SBack = std::move(callback); }
 
+    // Called once the WeChat pay request has been handed to WeChat; its result comes back
+    // later, through the application's URL entry.
+    void setPayRequestSent(Callback callback) { m_payRequestSent = std::move(callback); }
+
     // The plain pieces of the work, without a window.
 
     // The Alipay order for a trade number and an amount, with the merchant values of the
@@ -88,4 +92,5 @@ private:
 
     std::weak_ptr<ViewController> m_host;
     Callback m_SBack;
+    Callback m_payRequestSent;
 };

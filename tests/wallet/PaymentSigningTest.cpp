@@ -226,3 +226,19 @@ TEST(PaymentChecksTest, ServerValuesHoldNothingThatChangesASignedString)
     for (const QString& value : refused)
         EXPECT_FALSE(PaymentChecks::isSafeOrderValue(value)) << QUrl::toPercentEncoding(value).toStdString();
 }
+
+TEST(PaymentChecksTest, PlainAmountsCountInCents)
+{
+    const std::pair<const char*, qint64> counted[] = {
+        {"0", 0}, {"0.0", 0}, {"0.00", 0}, {"00", 0}, {"0.01", 1}, {"10.8", 1080}, {"10.20", 1020},
+        {"120.0", 12000}, {"007", 700}, {"999999999999999.99", 99999999999999999},
+    };
+    for (const auto& [amount, cents] : counted) {
+        EXPECT_EQ(PaymentChecks::cents(QString::fromUtf8(amount)), cents) << amount;
+        EXPECT_EQ(PaymentChecks::isZeroAmount(QString::fromUtf8(amount)), cents == 0) << amount;
+    }
+    for (const char* amount : {"", "12.345", "-1", " 0", "0.", "abc", "1000000000000000"}) {
+        EXPECT_FALSE(PaymentChecks::cents(QString::fromUtf8(amount))) << amount;
+        EXPECT_FALSE(PaymentChecks::isZeroAmount(QString::fromUtf8(amount))) << amount;
+    }
+}
