@@ -11,6 +11,7 @@
 #include "platform/links/LocalWeChatLink.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
+#include "wallet/PaymentSheet.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
         weChat->setOpenUrl(open);
     if (auto alipay = std::dynamic_pointer_cast<LocalAlipayLink>(environment->alipay))
         alipay->setOpenUrl(open);
+    // This machine's WeChat and Alipay ask the person in the window whether to pay.
+    PaymentSheet::attach(*environment);
 
     // Start-up timing for the benchmark: quit at the first paint of the chosen first screen.
     std::unique_ptr<FirstPaintProbe> probe;

@@ -97,17 +97,24 @@ void LocalAlipayLink::payOrder(const QString& orderString, const QString& fromSc
     AlipayLink::payOrder(orderString, fromScheme, std::move(callback));
     if (!m_openUrl)
         return;
-    QString status = m_resultStatus;
+    const auto answer = [openUrl = m_openUrl, fromScheme](const QString& status) {
+        const QVariantMap result{
+            {QStringLiteral("resultStatus"), status},
+            {QStringLiteral("memo"), QString()},
+            {QStringLiteral("result"), QString()},
+        };
+        env::scheduler().main([openUrl, url = LinkUrls::alipayResultUrl(fromScheme, result)] { openUrl(url); });
+    };
     if (!signatureVerifies(orderString, env::settings().string(QStringLiteral("alipay/private_key")))) {
         qCInfo(lcAlipay) << "order refused: its signature does not verify with the merchant key";
-        status = QString::fromLatin1(kRefusedStatus);
+        answer(QString::fromLatin1(kRefusedStatus));
+        return;
     }
-    const QVariantMap result{
-        {QStringLiteral("resultStatus"), status},
-        {QStringLiteral("memo"), QString()},
-        {QStringLiteral("result"), QString()},
-    };
-    env::scheduler().main([openUrl = m_openUrl, url = LinkUrls::alipayResultUrl(fromScheme, result)] {
-        openUrl(url);
-    });
+    if (m_confirm) {
+        m_confirm([answer](bool pay) {
+            answer(QString::fromLatin1(pay ? kPaidStatus : kCancelledStatus));
+        });
+        return;
+    }
+    answer(m_resultStatus);
 }

@@ -13,12 +13,18 @@ class Settings;
 // as RSA with SHA-1 and PKCS #1 v1.5 padding over everything before "&sign=", with the public
 // half of the merchant key of the settings ([alipay] private_key). An order that does not
 // verify is answered with resultStatus "4000", whatever status is set.
+// With a confirmation set, the person decides instead: a well-signed order is answered with
+// "9000" when they pay and kCancelledStatus when they cancel.
 // Reads [alipay] scheme, this application's URL scheme.
 class LocalAlipayLink final : public AlipayLink {
 public:
     using OpenUrl = std::function<void(const QString& url)>;
+    // Asks whether to pay; calls `decide` once with the answer.
+    using Confirm = std::function<void(std::function<void(bool pay)> decide)>;
 
     static constexpr const char* kRefusedStatus = "4000";
+    static constexpr const char* kPaidStatus = "9000";
+    static constexpr const char* kCancelledStatus = "6001";
 
     explicit LocalAlipayLink(const Settings& settings);
 
@@ -27,6 +33,7 @@ public:
     // The status every well-signed order is answered with.
     void setResultStatus(const QString& status) { m_resultStatus = status; }
     QString resultStatus() const { return m_resultStatus; }
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     void payOrder(const QString& orderString, const QString& fromScheme, Callback callback) override;
 
@@ -36,5 +43,6 @@ public:
 
 private:
     OpenUrl m_openUrl;
+    Confirm m_confirm;
     QString m_resultStatus = QStringLiteral("9000");
 };

@@ -20,6 +20,15 @@ bool LocalWeChatLink::sendPayRequest(const PayReq& request)
         qCInfo(lcWeChat) << "pay request refused: its signature does not match";
         return answerLater(WeChatResponse::Kind::Pay, WeChatResponse::kCommonError);
     }
+    if (m_confirm) {
+        m_confirm([openUrl = m_openUrl, appId = appId()](bool pay) {
+            const int code = pay ? WeChatResponse::kSuccess : WeChatResponse::kUserCancel;
+            env::scheduler().main([openUrl, url = LinkUrls::weChatUrl(appId, WeChatResponse::Kind::Pay, code)] {
+                openUrl(url);
+            });
+        });
+        return true;
+    }
     return answerLater(WeChatResponse::Kind::Pay, m_answer);
 }
 

@@ -13,9 +13,14 @@
 // timestamp; empty ones left out), each followed by "&", then "key=" and the merchant API key
 // of the settings ([wechat] api_key). A request whose signature does not match is answered with
 // WeChatResponse::kCommonError, whatever answer is set.
+//
+// With a confirmation set, the person decides instead: a well-signed pay request is answered
+// with success when they pay and WeChatResponse::kUserCancel when they cancel.
 class LocalWeChatLink final : public WeChatLink {
 public:
     using OpenUrl = std::function<void(const QString& url)>;
+    // Asks whether to pay; calls `decide` once with the answer.
+    using Confirm = std::function<void(std::function<void(bool pay)> decide)>;
 
     // The application's URL entry, where WeChat's answers arrive.
     void setOpenUrl(OpenUrl openUrl) { m_openUrl = std::move(openUrl); }
@@ -23,6 +28,7 @@ public:
     // kUserCancel...).
     void setAnswer(int code) { m_answer = code; }
     int answer() const { return m_answer; }
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     bool sendPayRequest(const PayReq& request) override;
     bool sendShare(const WebpageShare& share) override;
@@ -32,5 +38,6 @@ private:
     bool answerLater(WeChatResponse::Kind kind, int code);
 
     OpenUrl m_openUrl;
+    Confirm m_confirm;
     int m_answer = WeChatResponse::kSuccess;
 };
