@@ -70,10 +70,48 @@ QJsonObject StubApi::answer(const QString& base, const QString& path, const Quer
                 {"uptoken", QString("stub-uptoken-%1").arg(++m_uploadTokens)}};
     }
 
+    if (const QJsonObject computed = wallet(api, query); !computed.isEmpty())
+        return computed;
+
     const QJsonValue scripted = m_answers.value("answers").toObject().value(api);
     if (scripted.isObject())
         return scripted.toObject();
     return refusal("未知接口");
+}
+
+QJsonObject StubApi::wallet(const QString& api, const Query& query)
+{
+    const QJsonObject sample = m_answers.value("wallet").toObject();
+    if (api == "v3/vkt/api/user") {
+        QJsonObject data = account().value("data").toObject();
+        data.insert("balance", sample.value("balance"));
+        data.insert("head_pic", sample.value("head_pic"));
+        return {{"status", "true"}, {"msg", ""}, {"is_login", 1}, {"data", data},
+                {"qiniu_url", sample.value("qiniu_url")}, {"big_endurl", sample.value("big_endurl")}};
+    }
+    if (api == "v3/vkt/api/balance_pay") {
+        if (value(query, "batch_id").isEmpty())
+            return refusal("任务不存在");
+        if (value(query, "pay_password") != sample.value("pay_password").toString())
+            return refusal("支付密码错误");
+        return {{"status", "true"}, {"msg", "支付成功"}, {"is_login", 1}};
+    }
+    if (api == "v3/vkt/wx_pay" || api == "v3/vkt/alipay") {
+        int order = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            order = ++m_orders;
+        }
+        const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
+        if (api == "v3/vkt/alipay")
+            return {{"status", "true"}, {"msg", ""}, {"is_login", 1},
+                    {"data", QJsonObject{{"out_trade_id", QString("%1%2").arg(stamp).arg(order, 3, 10, QChar('0'))}}}};
+        const QString nonce = QString::fromLatin1(
+            QCryptographicHash::hash((stamp + QString::number(order)).toUtf8(), QCryptographicHash::Md5).toHex().left(16));
+        return {{"return_code", "SUCCESS"}, {"return_msg", "OK"},
+                {"prepay_id", QString("wx%1%2").arg(stamp).arg(order, 3, 10, QChar('0'))}, {"nonce_str", nonce}};
+    }
+    return {};
 }
 
 QJsonObject StubApi::login(const Query& query)

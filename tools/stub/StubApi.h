@@ -23,8 +23,12 @@ public:
 private:
     QJsonObject login(const Query& query);
     QJsonObject account() const;
+    // The wallet's endpoints: the account with its balance, the balance payment, the
+    // provider orders. Empty for any other path.
+    QJsonObject wallet(const QString& api, const Query& query);
 
     QJsonObject m_answers;
     std::mutex m_mutex;
     int m_uploadTokens = 0;
+    int m_orders = 0;
 };
