@@ -67,7 +67,7 @@ public:
     // later, through the application's URL entry.
     void setPayRequestSent(Callback callback) { m_payRequestSent = std::move(callback); }
 
-    // The plain pieces of the work, without a window.
+    // The same work without a window, step by step.
 
     // The Alipay order for a trade number and an amount, with the merchant values of the
     // settings.

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "MerchantSettings.h"
+#include "accounts/LoginViewController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/links/LinkUrls.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/Window.h"
+#include "shell/AppDelegate.h"
+#include "shell/BaseviewController.h"
+#include "shell/ScreenRegistry.h"
+#include "support/ApiTest.h"
+#include "support/FakeAlipayLink.h"
+#include "support/FakeWeChatLink.h"
+#include "support/ScreenDriver.h"
+#include "wallet/CustomKey.h"
+#include "wallet/PayViewController.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QUrl>
+
+inline const QString kOrderTradeNo = "20240521093015123";
+inline const QString kWeChatSuccess = "支付结果：成功!";
+inline const QString kWeChatFailure = "支付结果：失败!";
+
+// The wallet's screens in a phone window, in a navigation stack whose root is a plain screen,
+// against the fake API server and the provider doubles. Provider results come back through
+// the application's URL entry (AppDelegate), as on the phone.
+class WalletScreenTest : public ApiTest {
+protected:
+    QList<QPair<QString, QString>> initialSettings() const override
+    {
+        return ApiTest::initialSettings() + MerchantSettings::values();
+    }
+
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        environment().defaults->set("KTOKEN", "tok-123");
+        ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+        weChat = std::make_shared<FakeWeChatLink>();
+        weChat->registerApp(MerchantSettings::kAppId);
+        environment().weChat = weChat;
+        alipay = std::make_shared<FakeAlipayLink>(MerchantSettings::kScheme);
+        environment().alipay = alipay;
+
+        m_window = std::make_unique<Window>();
+        m_window->makeKeyAndVisible();
+        QApplication::setActiveWindow(m_window.get());
+        m_driver = std::make_unique<ScreenDriver>(m_window.get());
+        m_delegate = std::make_unique<AppDelegate>(m_window.get());
+
+        home = std::make_shared<BaseviewController>();
+        home->setTitle("首页");
+        nav = std::make_shared<NavigationController>(home);
+        m_window->setRootViewController(nav);
+    }
+
+    void TearDown() override
+    {
+        m_delegate.reset();
+        environment().weChat.reset();
+        environment().alipay.reset();
+        weChat.reset();
+        alipay.reset();
+        m_driver.reset();
+        home.reset();
+        nav.reset();
+        m_window.reset();
+        // Close the client's kept-alive connections before the server stops, which would
+        // otherwise wait for them to time out.
+        drain();
+        environment().http.reset();
+        drain();
+        ApiTest::TearDown();
+    }
+
+    Window& window() { return *m_window; }
+    ScreenDriver& driver() { return *m_driver; }
+    AppDelegate& appDelegate() { return *m_delegate; }
+
+    // ---- Scripted answers
+
+    void answerBalance(const QJsonValue& balance)
+    {
+        server().answerJson(path("v3/vkt/api/user"),
+                            {{"status", "true"}, {"is_login", 1}, {"msg", ""}, {"data", QJsonObject{{"balance", balance}}}});
+    }
+    void answerBalancePay(const QString& status, const QString& message, int delayMs = 0)
+    {
+        server().answer(path("v3/vkt/api/balance_pay"),
+                        FakeResponse::json({{"status", status}, {"msg", message}, {"is_login", 1}}).delayed(delayMs));
+    }
+    void answerAlipayTrade(int delayMs = 0)
+    {
+        server().answer(path("v3/vkt/alipay"),
+                        FakeResponse::json({{"status", "true"}, {"msg", "ok"},
+                                            {"data", QJsonObject{{"out_trade_id", kOrderTradeNo}}}})
+                            .delayed(delayMs));
+    }
+    void answerWeChatOrder(int delayMs = 0)
+    {
+        server().answer(path("v3/vkt/wx_pay"),
+                        FakeResponse::json({{"prepay_id", "wx2016prepay42"}, {"nonce_str", "Nonce123"},
+                                            {"return_msg", "OK"}})
+                            .delayed(delayMs));
+    }
+
+    int requests(const QString& apiPath) { return server().requestCount(path(apiPath)); }
+
+    // ---- The payment screen
+
+    // Pushes a payment screen for the amount and waits until its balance is loaded (or, with
+    // `waitForBalance` false, until the balance request went out).
+    std::shared_ptr<PayViewController> pushPayScreen(const QString& money, const QString& missionId = "42",
+                                                     const QString& batchId = "b-42", bool waitForBalance = true,
+                                                     NavigationController* stack = nullptr)
+    {
+        const int before = requests("v3/vkt/api/user");
+        auto screen = std::make_shared<PayViewController>();
+        screen->setMoney(money);
+        screen->setMission_id(missionId);
+        screen->setBatch_id(batchId);
+        (stack ? stack : nav.get())->pushViewController(screen, true);
+        if (waitForBalance)
+            EXPECT_TRUE(waitFor([&] { return screen->yemonge().has_value(); }));
+        else
+            EXPECT_TRUE(waitFor([&] { return requests("v3/vkt/api/user") > before; }));
+        drain();
+        return screen;
+    }
+
+    // Taps a method row by its name.
+    bool chooseMethod(const QString& name) { return driver().tapText(name); }
+    bool tapPay() { return driver().tapText("立即支付"); }
+
+    // ---- The number pad
+
+    // Types on the on-screen number pad, as a finger would.
+    void typeDigits(const QString& digits)
+    {
+        for (const QChar c : digits) {
+            QWidget* key = nullptr;
+            for (QWidget* candidate : driver().findAllByName("keyboardKey")) {
+                if (ScreenDriver::textOf(candidate) == QString(c))
+                    key = candidate;
+            }
+            ASSERT_NE(key, nullptr) << "no key " << QString(c).toStdString() << " on the keyboard";
+            ASSERT_TRUE(driver().tap(key));
+        }
+    }
+    void deleteDigit() { ASSERT_TRUE(driver().tapName("keyboardDelete")); }
+
+    // What the popup's boxes hold, left to right.
+    static QString boxes(const CustomKey* popup)
+    {
+        QString text;
+        for (TextField* box : popup->subTextFields())
+            text += box->text();
+        return text;
+    }
+
+    // ---- Results through the URL entry
+
+    bool weChatAnswers(int code)
+    {
+        return appDelegate().openURL(QUrl(LinkUrls::weChatUrl(MerchantSettings::kAppId, WeChatResponse::Kind::Pay, code)));
+    }
+    void alipayAnswers(const QString& status)
+    {
+        appDelegate().openURL(QUrl(LinkUrls::alipayResultUrl(MerchantSettings::kScheme, {{"resultStatus", status}})));
+    }
+
+    // Lets the toasts standing now run out.
+    void letToastsEnd(double seconds = 2.0)
+    {
+        scheduler().advance(seconds);
+        drain();
+    }
+
+    std::size_t stackDepth() const { return nav->viewControllers().size(); }
+
+    std::shared_ptr<FakeWeChatLink> weChat;
+    std::shared_ptr<FakeAlipayLink> alipay;
+    std::shared_ptr<BaseviewController> home;
+    std::shared_ptr<NavigationController> nav;
+
+private:
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<ScreenDriver> m_driver;
+    std::unique_ptr<AppDelegate> m_delegate;
+};
