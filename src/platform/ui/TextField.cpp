@@ -2,15 +2,12 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Keyboard.h"
 
 #include <QAction>
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 // A field nobody sees, on which an edit is tried out before it reaches the real one.
 class ShadowLineEdit final : public QLineEdit {
@@ -42,7 +39,7 @@ QIcon clearIcon()
 }  // namespace
 
 TextField::TextField(QWidget* parent)
-    : QLineEdit(parent)
+    : Input(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     setFrame(false);
@@ -66,9 +63,7 @@ TextField::TextField(QWidget* parent)
 
 TextField::~TextField()
 {
-    m_destroying = true;
-    if (hasFocus())
-        clearFocus();
+    beginDestruction();
     delete m_inputView.data();
 }
 
@@ -84,18 +79,6 @@ void TextField::setPlaceholderColor(const QColor& color)
     setPalette(palette);
 }
 
-QColor TextField::textColor() const
-{
-    return palette().color(QPalette::Text);
-}
-
-void TextField::setTextColor(const QColor& color)
-{
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Text, color);
-    setPalette(palette);
-}
-
 void TextField::setTextAlignment(Qt::Alignment alignment)
 {
     setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
@@ -104,23 +87,6 @@ void TextField::setTextAlignment(Qt::Alignment alignment)
 void TextField::setSecureTextEntry(bool secure)
 {
     setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
-}
-
-void TextField::setKeyboardType(KeyboardType type)
-{
-    m_keyboardType = type;
-    switch (type) {
-    case KeyboardType::Default: setInputMethodHints(Qt::ImhNone); break;
-    case KeyboardType::NumberPad: setInputMethodHints(Qt::ImhDigitsOnly); break;
-    case KeyboardType::DecimalPad: setInputMethodHints(Qt::ImhFormattedNumbersOnly); break;
-    }
-    reloadKeyboard();
-}
-
-void TextField::setReturnKeyType(ReturnKeyType type)
-{
-    m_returnKeyType = type;
-    reloadKeyboard();
 }
 
 void TextField::setClearButtonMode(ClearButtonMode mode)
@@ -134,8 +100,8 @@ void TextField::updateClearButton()
     bool allowed = false;
     switch (m_clearButtonMode) {
     case ClearButtonMode::Never: allowed = false; break;
-    case ClearButtonMode::WhileEditing: allowed = m_editing; break;
-    case ClearButtonMode::UnlessEditing: allowed = !m_editing; break;
+    case ClearButtonMode::WhileEditing: allowed = isEditing(); break;
+    case ClearButtonMode::UnlessEditing: allowed = !isEditing(); break;
     case ClearButtonMode::Always: allowed = true; break;
     }
     m_clearAction->setVisible(allowed && !text().isEmpty());
@@ -177,84 +143,7 @@ void TextField::setBorderStyle(BorderStyle style)
     update();
 }
 
-void TextField::setBackgroundColor(const QColor& color)
-{
-    m_background = color;
-    update();
-}
-
-void TextField::setBorder(double width, const QColor& color)
-{
-    m_borderWidth = std::max(0.0, width);
-    m_borderColor = color;
-    update();
-}
-
-void TextField::setCornerRadius(double radius)
-{
-    m_cornerRadius = std::max(0.0, radius);
-    update();
-}
-
-bool TextField::becomeFirstResponder()
-{
-    if (!m_editing)
-        setFocus(Qt::OtherFocusReason);
-    return m_editing;
-}
-
-void TextField::resignFirstResponder()
-{
-    if (hasFocus())
-        clearFocus();
-}
-
-void TextField::reloadKeyboard()
-{
-    if (!m_editing)
-        return;
-    if (Keyboard* keyboard = Keyboard::of(this))
-        keyboard->reloadInputViews(this);
-}
-
 // --- editing ------------------------------------------------------------------------------
-
-void TextField::focusInEvent(QFocusEvent* event)
-{
-    if (m_editing || event->reason() == Qt::PopupFocusReason) {
-        QLineEdit::focusInEvent(event);
-        return;
-    }
-    QPointer<TextField> guard(this);
-    const bool allowed = quiet() || !m_delegate.shouldBeginEditing || m_delegate.shouldBeginEditing(this);
-    if (!guard)
-        return;
-    if (!allowed) {
-        clearFocus();
-        return;
-    }
-    m_editing = true;
-    QLineEdit::focusInEvent(event);
-    updateClearButton();
-    if (!quiet() && m_delegate.didBeginEditing)
-        m_delegate.didBeginEditing(this);
-}
-
-void TextField::focusOutEvent(QFocusEvent* event)
-{
-    // A menu popping up or the window losing the desktop's focus does not end the editing.
-    const bool keepsEditing = event->reason() == Qt::PopupFocusReason
-        || event->reason() == Qt::ActiveWindowFocusReason;
-    if (!m_editing || keepsEditing) {
-        QLineEdit::focusOutEvent(event);
-        return;
-    }
-    m_editing = false;
-    QLineEdit::focusOutEvent(event);
-    updateClearButton();
-    if (!quiet() && m_delegate.didEndEditing)
-        m_delegate.didEndEditing(this);
-}
 
 void TextField::keyPressEvent(QKeyEvent* event)
 {
@@ -324,61 +213,37 @@ bool TextField::gatedEdit(const std::function<void(ShadowLineEdit&)>& onCopy, co
     } else {
         copy.setCursorPosition(cursorPosition());
     }
-
     onCopy(copy);
-    const QString after = copy.text();
-    if (after == before) {
-        onField();
-        return true;
-    }
-    const TextChange change = textChangeBetween(before, after, std::min(editStart, copy.cursorPosition()));
-    QPointer<TextField> guard(this);
-    if (!offerChange(change, after) || !guard)
-        return false;
-    const QString current = text();
-    onField();
-    if (guard && text() != current)
-        changed();
-    return true;
+    return offerEdit(before, copy.text(), std::min(editStart, copy.cursorPosition()), onField);
 }
 
-bool TextField::offerChange(const TextChange& change, const QString& after)
+bool TextField::delegateAccepts(const TextChange& change)
 {
-    if (!keyboardAllows(m_keyboardType, change.replacement, after))
-        return false;
-    if (quiet() || !m_delegate.shouldChangeCharacters)
-        return true;
-    return m_delegate.shouldChangeCharacters(this, change.range, change.replacement);
+    return !m_delegate.shouldChangeCharacters || m_delegate.shouldChangeCharacters(this, change.range, change.replacement);
 }
 
 void TextField::changed()
 {
     updateClearButton();
-    if (!quiet() && m_delegate.didChange)
-        m_delegate.didChange(this);
+    Input::changed();
 }
 
 // --- looks --------------------------------------------------------------------------------
 
 void TextField::paintEvent(QPaintEvent* event)
 {
-    const bool rounded = m_borderStyle == BorderStyle::RoundedRect;
-    const QColor background = m_background.isValid() ? m_background : (rounded ? QColor(Qt::white) : QColor());
-    const double borderWidth = m_borderWidth > 0 ? m_borderWidth : (rounded ? 0.5 : 0.0);
-    const QColor borderColor = m_borderColor.isValid() ? m_borderColor : kRoundedBorder;
-    const double radius = m_cornerRadius > 0 ? m_cornerRadius : (rounded ? 5.0 : 0.0);
-    if ((background.isValid() && background.alpha() > 0) || borderWidth > 0) {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-        QPainterPath path;
-        path.addRoundedRect(bounds, radius, radius);
-        if (background.isValid())
-            painter.fillPath(path, background);
-        if (borderWidth > 0) {
-            painter.setPen(QPen(borderColor, borderWidth));
-            painter.drawPath(path);
-        }
+    // A rounded rect is a thin grey rounded frame on white where nothing else was set.
+    InputFrame frame = inputFrame();
+    if (m_borderStyle == BorderStyle::RoundedRect) {
+        if (!frame.background.isValid())
+            frame.background = Qt::white;
+        if (frame.borderWidth <= 0)
+            frame.borderWidth = 0.5;
+        if (frame.cornerRadius <= 0)
+            frame.cornerRadius = 5.0;
     }
+    if (!frame.borderColor.isValid())
+        frame.borderColor = kRoundedBorder;
+    paintInputFrame(*this, frame);
     QLineEdit::paintEvent(event);
 }

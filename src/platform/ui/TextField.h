@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/KeyboardInput.h"
+#include "platform/ui/EditableInput.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -21,7 +21,10 @@ class ShadowLineEdit;
 // holds the old text; a refused change leaves the text as it was. After an accepted change,
 // didChange runs. setText is not a person's change: it asks nothing and tells nothing. There
 // is no undo, no drag and drop and no context menu: none of them exists on the phone.
-class TextField : public QLineEdit, public KeyboardClient {
+//
+// The keyboard type, return key, text colour, background, border and corner radius, and
+// becoming and resigning first responder come from EditableInput.
+class TextField : public EditableInput<TextField, QLineEdit> {
 public:
     // What the field asks and tells. An empty function is not called; a missing should-
     // function answers yes. Nothing is called while the field's signals are blocked (a screen
@@ -50,19 +53,12 @@ public:
     QColor placeholderColor() const;
     void setPlaceholderColor(const QColor& color);
 
-    QColor textColor() const;
-    void setTextColor(const QColor& color);
     Qt::Alignment textAlignment() const { return alignment(); }
     void setTextAlignment(Qt::Alignment alignment);
 
     // Secure entry shows every character as a dot.
     bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
     void setSecureTextEntry(bool secure);
-
-    KeyboardType keyboardType() const override { return m_keyboardType; }
-    void setKeyboardType(KeyboardType type);
-    ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
-    void setReturnKeyType(ReturnKeyType type);
 
     // The clear button shows at the right end while the mode allows it and there is text; a
     // tap on it offers the change of the whole text to "" like any other change.
@@ -77,57 +73,34 @@ public:
     // frame on white.
     BorderStyle borderStyle() const { return m_borderStyle; }
     void setBorderStyle(BorderStyle style);
-    QColor backgroundColor() const { return m_background; }
-    void setBackgroundColor(const QColor& color);
-    // A frame of the given width and colour along the field's bounds; 0 for none.
-    void setBorder(double width, const QColor& color);
-    void setCornerRadius(double radius);
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
-
-    // Gives the field the focus, if its delegate lets editing begin; returns whether it is
-    // being edited afterwards.
-    bool becomeFirstResponder();
-    // Ends editing (the keyboard goes when no other input takes the focus).
-    void resignFirstResponder();
-    bool isEditing() const override { return m_editing; }
-    QWidget* clientWidget() override { return this; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool quiet() const { return m_destroying || signalsBlocked(); }
-    // Runs an edit on a copy of the field first; when it changes the text, the change is
-    // checked against the keyboard type and offered to the delegate before it runs for real.
-    // Returns false when the change was refused (and the field left alone).
+    using Input = EditableInput<TextField, QLineEdit>;
+    friend Input;
+
+    // Runs an edit on a copy of the field first, then offers what it changed (offerEdit).
     bool gatedEdit(const std::function<void(ShadowLineEdit&)>& onCopy, const std::function<void()>& onField);
-    bool offerChange(const TextChange& change, const QString& after);
+    bool delegateAccepts(const TextChange& change);
     void changed();
+    void editingChanged() { updateClearButton(); }
     void clearButtonTapped();
     void updateClearButton();
-    void reloadKeyboard();
 
     Delegate m_delegate;
-    KeyboardType m_keyboardType = KeyboardType::Default;
-    ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
     ClearButtonMode m_clearButtonMode = ClearButtonMode::Never;
     BorderStyle m_borderStyle = BorderStyle::None;
     QAction* m_clearAction = nullptr;
     QPointer<QWidget> m_inputView;
     std::unique_ptr<ShadowLineEdit> m_shadow;
-    QColor m_background;
-    QColor m_borderColor;
-    double m_borderWidth = 0.0;
-    double m_cornerRadius = 0.0;
     int m_tag = 0;
-    bool m_editing = false;
-    bool m_destroying = false;
 };

@@ -2,13 +2,9 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Keyboard.h"
 
-#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -24,7 +20,7 @@ public:
 };
 
 TextView::TextView(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : Input(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     setFrameStyle(QFrame::NoFrame);
@@ -43,9 +39,7 @@ TextView::TextView(QWidget* parent)
 
 TextView::~TextView()
 {
-    m_destroying = true;
-    if (hasFocus())
-        clearFocus();
+    beginDestruction();
 }
 
 void TextView::setText(const QString& text)
@@ -53,18 +47,6 @@ void TextView::setText(const QString& text)
     setPlainText(text);
     moveCursor(QTextCursor::End);
     m_markedText.clear();
-}
-
-QColor TextView::textColor() const
-{
-    return palette().color(QPalette::Text);
-}
-
-void TextView::setTextColor(const QColor& color)
-{
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Text, color);
-    setPalette(palette);
 }
 
 Qt::Alignment TextView::textAlignment() const
@@ -79,42 +61,6 @@ void TextView::setTextAlignment(Qt::Alignment alignment)
     document()->setDefaultTextOption(option);
 }
 
-void TextView::setKeyboardType(KeyboardType type)
-{
-    m_keyboardType = type;
-    switch (type) {
-    case KeyboardType::Default: setInputMethodHints(Qt::ImhNone); break;
-    case KeyboardType::NumberPad: setInputMethodHints(Qt::ImhDigitsOnly); break;
-    case KeyboardType::DecimalPad: setInputMethodHints(Qt::ImhFormattedNumbersOnly); break;
-    }
-    reloadKeyboard();
-}
-
-void TextView::setReturnKeyType(ReturnKeyType type)
-{
-    m_returnKeyType = type;
-    reloadKeyboard();
-}
-
-void TextView::setBackgroundColor(const QColor& color)
-{
-    m_background = color;
-    update();
-}
-
-void TextView::setBorder(double width, const QColor& color)
-{
-    m_borderWidth = std::max(0.0, width);
-    m_borderColor = color;
-    update();
-}
-
-void TextView::setCornerRadius(double radius)
-{
-    m_cornerRadius = std::max(0.0, radius);
-    update();
-}
-
 TextRange TextView::markedTextRange() const
 {
     if (m_markedText.isEmpty())
@@ -122,63 +68,7 @@ TextRange TextView::markedTextRange() const
     return {m_markedStart, static_cast<int>(m_markedText.size())};
 }
 
-bool TextView::becomeFirstResponder()
-{
-    if (!m_editing)
-        setFocus(Qt::OtherFocusReason);
-    return m_editing;
-}
-
-void TextView::resignFirstResponder()
-{
-    if (hasFocus())
-        clearFocus();
-}
-
-void TextView::reloadKeyboard()
-{
-    if (!m_editing)
-        return;
-    if (Keyboard* keyboard = Keyboard::of(this))
-        keyboard->reloadInputViews(this);
-}
-
 // --- editing ------------------------------------------------------------------------------
-
-void TextView::focusInEvent(QFocusEvent* event)
-{
-    if (m_editing || event->reason() == Qt::PopupFocusReason) {
-        QPlainTextEdit::focusInEvent(event);
-        return;
-    }
-    QPointer<TextView> guard(this);
-    const bool allowed = quiet() || !m_delegate.shouldBeginEditing || m_delegate.shouldBeginEditing(this);
-    if (!guard)
-        return;
-    if (!allowed) {
-        clearFocus();
-        return;
-    }
-    m_editing = true;
-    QPlainTextEdit::focusInEvent(event);
-    if (!quiet() && m_delegate.didBeginEditing)
-        m_delegate.didBeginEditing(this);
-}
-
-void TextView::focusOutEvent(QFocusEvent* event)
-{
-    // A menu popping up or the window losing the desktop's focus does not end the editing.
-    const bool keepsEditing = event->reason() == Qt::PopupFocusReason
-        || event->reason() == Qt::ActiveWindowFocusReason;
-    if (!m_editing || keepsEditing) {
-        QPlainTextEdit::focusOutEvent(event);
-        return;
-    }
-    m_editing = false;
-    QPlainTextEdit::focusOutEvent(event);
-    if (!quiet() && m_delegate.didEndEditing)
-        m_delegate.didEndEditing(this);
-}
 
 void TextView::keyPressEvent(QKeyEvent* event)
 {
@@ -194,7 +84,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
 void TextView::insertFromMimeData(const QMimeData* source)
 {
     // Inside an edit that was already offered (a paste key), it simply runs.
-    if (m_applying) {
+    if (isApplyingEdit()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
@@ -233,14 +123,6 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 
 bool TextView::gatedEdit(const std::function<void(ShadowPlainTextEdit&)>& onCopy, const std::function<void()>& onView)
 {
-    const auto apply = [&] {
-        const QScopedValueRollback<bool> applying(m_applying, true);
-        onView();
-    };
-    if (m_applying) {
-        onView();
-        return true;
-    }
     if (!m_shadow)
         m_shadow = std::make_unique<ShadowPlainTextEdit>();
     ShadowPlainTextEdit& copy = *m_shadow;
@@ -255,37 +137,21 @@ bool TextView::gatedEdit(const std::function<void(ShadowPlainTextEdit&)>& onCopy
     copyCursor.setPosition(cursor.anchor());
     copyCursor.setPosition(cursor.position(), QTextCursor::KeepAnchor);
     copy.setTextCursor(copyCursor);
-
     onCopy(copy);
-    const QString after = copy.toPlainText();
-    if (after == before) {
-        apply();
-        return true;
-    }
-    const int editStart = std::min(cursor.selectionStart(), copy.textCursor().position());
-    const TextChange change = textChangeBetween(before, after, editStart);
-    QPointer<TextView> guard(this);
-    if (!offerChange(change, after) || !guard)
-        return false;
-    apply();
-    if (guard && !m_composing && text() != before)
-        changed();
-    return true;
+    return offerEdit(before, copy.toPlainText(), std::min(cursor.selectionStart(), copy.textCursor().position()), onView);
 }
 
-bool TextView::offerChange(const TextChange& change, const QString& after)
+bool TextView::delegateAccepts(const TextChange& change)
 {
-    if (!keyboardAllows(m_keyboardType, change.replacement, after))
-        return false;
-    if (quiet() || !m_delegate.shouldChangeText)
-        return true;
-    return m_delegate.shouldChangeText(this, change.range, change.replacement);
+    return !m_delegate.shouldChangeText || m_delegate.shouldChangeText(this, change.range, change.replacement);
 }
 
 void TextView::changed()
 {
-    if (!quiet() && m_delegate.didChange)
-        m_delegate.didChange(this);
+    // While an input method's event runs, inputMethodEvent tells of the change itself, once
+    // the marked text is up to date.
+    if (!m_composing)
+        Input::changed();
 }
 
 // --- looks --------------------------------------------------------------------------------
@@ -293,24 +159,6 @@ void TextView::changed()
 bool TextView::event(QEvent* event)
 {
     if (event->type() == QEvent::Paint)
-        paintFrame();
+        paintInputFrame(*this, inputFrame());
     return QPlainTextEdit::event(event);
-}
-
-void TextView::paintFrame()
-{
-    const bool filled = m_background.isValid() && m_background.alpha() > 0;
-    if (!filled && m_borderWidth <= 0)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double inset = m_borderWidth / 2;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_cornerRadius, m_cornerRadius);
-    if (filled)
-        painter.fillPath(path, m_background);
-    if (m_borderWidth > 0) {
-        painter.setPen(QPen(m_borderColor, m_borderWidth));
-        painter.drawPath(path);
-    }
 }

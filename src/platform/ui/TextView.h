@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/ui/KeyboardInput.h"
+#include "platform/ui/EditableInput.h"
 
-#include <QColor>
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -23,7 +22,10 @@ class ShadowPlainTextEdit;
 // Marked text: the composition an input method shows before it commits it (a Chinese
 // syllable being typed). It is not part of text(); markedTextRange() tells where it sits in
 // the text and how long it is, and is empty when there is none.
-class TextView : public QPlainTextEdit, public KeyboardClient {
+//
+// The keyboard type, return key, text colour, background, border and corner radius, and
+// becoming and resigning first responder come from EditableInput.
+class TextView : public EditableInput<TextView, QPlainTextEdit> {
 public:
     // What the view asks and tells. An empty function is not called; a missing should-
     // function answers yes. Nothing is called while the view's signals are blocked (a screen
@@ -48,62 +50,33 @@ public:
 
     QString placeholder() const { return placeholderText(); }
     void setPlaceholder(const QString& placeholder) { setPlaceholderText(placeholder); }
-    QColor textColor() const;
-    void setTextColor(const QColor& color);
     Qt::Alignment textAlignment() const;
     void setTextAlignment(Qt::Alignment alignment);
 
-    KeyboardType keyboardType() const override { return m_keyboardType; }
-    void setKeyboardType(KeyboardType type);
-    ReturnKeyType returnKeyType() const override { return m_returnKeyType; }
-    void setReturnKeyType(ReturnKeyType type);
     QWidget* inputView() const override { return nullptr; }
-
-    QColor backgroundColor() const { return m_background; }
-    void setBackgroundColor(const QColor& color);
-    // A frame of the given width and colour along the view's bounds; 0 for none.
-    void setBorder(double width, const QColor& color);
-    void setCornerRadius(double radius);
 
     bool hasMarkedText() const { return !m_markedText.isEmpty(); }
     QString markedText() const { return m_markedText; }
     TextRange markedTextRange() const;
-
-    // Gives the view the focus, if its delegate lets editing begin; returns whether it is
-    // being edited afterwards.
-    bool becomeFirstResponder();
-    void resignFirstResponder();
-    bool isEditing() const override { return m_editing; }
-    QWidget* clientWidget() override { return this; }
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool quiet() const { return m_destroying || signalsBlocked(); }
+    using Input = EditableInput<TextView, QPlainTextEdit>;
+    friend Input;
+
+    // Runs an edit on a copy of the view first, then offers what it changed (offerEdit).
     bool gatedEdit(const std::function<void(ShadowPlainTextEdit&)>& onCopy, const std::function<void()>& onView);
-    bool offerChange(const TextChange& change, const QString& after);
+    bool delegateAccepts(const TextChange& change);
     void changed();
-    void reloadKeyboard();
-    void paintFrame();
 
     Delegate m_delegate;
-    KeyboardType m_keyboardType = KeyboardType::Default;
-    ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
     std::unique_ptr<ShadowPlainTextEdit> m_shadow;
-    QColor m_background;
-    QColor m_borderColor;
-    double m_borderWidth = 0.0;
-    double m_cornerRadius = 0.0;
     QString m_markedText;
     int m_markedStart = 0;
-    bool m_editing = false;
-    bool m_applying = false;
     bool m_composing = false;
-    bool m_destroying = false;
 };
