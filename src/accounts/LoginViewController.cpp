@@ -48,7 +48,7 @@ void LoginViewController::creatNaviga()
 void LoginViewController::buildForm()
 {
     QWidget* root = view();
-    const int W = Window::keyWindow() ? Window::keyWindow()->width() : root->width();
+    const int W = Window::screenSize().width();
 
     auto* box = new QWidget(root);
     box->setObjectName(QStringLiteral("formBox"));

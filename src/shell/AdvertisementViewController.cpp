@@ -18,7 +18,7 @@ void AdvertisementViewController::viewDidLoad()
     palette.setColor(QPalette::Window, Qt::white);
     root->setPalette(palette);
 
-    const QSize screen = Window::keyWindow() ? Window::keyWindow()->size() : root->size();
+    const QSize screen = Window::screenSize();
     auto* picture = new ImageView(root);
     picture->setObjectName(QStringLiteral("launchPicture"));
     picture->setGeometry(0, 0, screen.width(), screen.height());

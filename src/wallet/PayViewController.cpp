@@ -113,20 +113,6 @@ PayViewController::~PayViewController()
     }
 }
 
-int PayViewController::screenWidth() const
-{
-    if (const Window* window = Window::keyWindow())
-        return window->width();
-    return 375;
-}
-
-int PayViewController::screenHeight() const
-{
-    if (const Window* window = Window::keyWindow())
-        return window->height();
-    return 667;
-}
-
 // ---- Loading and appearing
 
 void PayViewController::viewDidLoad()
@@ -144,7 +130,7 @@ void PayViewController::viewDidLoad()
 void PayViewController::buildLayout()
 {
     QWidget* root = view();
-    const int W = screenWidth();
+    const int W = Window::screenSize().width();
 
     auto* header = new QWidget(root);
     header->setObjectName(QStringLiteral("payHeader"));
@@ -225,7 +211,7 @@ double PayViewController::heightForRowAtIndexPath(TableView&, const IndexPath&)
 
 TableViewCell* PayViewController::cellForRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
-    const int W = screenWidth();
+    const int W = Window::screenSize().width();
     auto* cell = new PayTableViewCell(W);
     const MethodRow& row = kRows[indexPath.row];
     cell->Image()->setImageNamed(QString::fromLatin1(row.icon));
@@ -333,8 +319,8 @@ void PayViewController::balance_pay()
     overlay->show();
     m_BG = overlay;
 
-    const int W = screenWidth();
-    const int H = screenHeight();
+    const int W = Window::screenSize().width();
+    const int H = Window::screenSize().height();
     auto* popup = new CustomKey(QRectF((W - 300) / 2.0, H / 2.0 - 100, 300, 160).toRect(), 6,
                                 CustomKey::kPasswordPopup, overlay);
     m_text = popup;

@@ -88,8 +88,6 @@ private:
     void buildLayout();
     void startProviderPayment(int method);
     void closeOverlay(QWidget* overlay);
-    int screenWidth() const;
-    int screenHeight() const;
 
     QString m_money;
     QString m_mission_id;

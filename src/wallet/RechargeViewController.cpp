@@ -77,20 +77,6 @@ RechargeViewController::~RechargeViewController()
     }
 }
 
-int RechargeViewController::screenWidth() const
-{
-    if (const Window* window = Window::keyWindow())
-        return window->width();
-    return 375;
-}
-
-int RechargeViewController::screenHeight() const
-{
-    if (const Window* window = Window::keyWindow())
-        return window->height();
-    return 667;
-}
-
 QList<Button*> RechargeViewController::btnArray() const
 {
     QList<Button*> buttons;
@@ -116,8 +102,8 @@ void RechargeViewController::viewDidLoad()
 void RechargeViewController::buildLayout()
 {
     QWidget* root = view();
-    const int W = screenWidth();
-    const int H = screenHeight();
+    const int W = Window::screenSize().width();
+    const int H = Window::screenSize().height();
 
     auto* bar = new QWidget(root);
     bar->setObjectName(QStringLiteral("amountBar"));
@@ -204,7 +190,7 @@ double RechargeViewController::heightForRowAtIndexPath(TableView&, const IndexPa
 
 TableViewCell* RechargeViewController::cellForRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
-    const int W = screenWidth();
+    const int W = Window::screenSize().width();
     auto* cell = new TableViewCell(TableViewCell::Style::Subtitle);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     cell->textLabel()->setText(QString::fromUtf8(kRows[indexPath.row]));

@@ -62,8 +62,6 @@ private:
 
     void buildLayout();
     void recharge(int method);
-    int screenWidth() const;
-    int screenHeight() const;
 
     QPointer<TextField> m_tf;
     QList<QPointer<Button>> m_btnArray;

@@ -39,6 +39,7 @@ protected:
 TEST_F(SmallWindowTest, TakesItsSizeFromTheSettings)
 {
     EXPECT_EQ(window().size(), QSize(320, 568));
+    EXPECT_EQ(Window::screenSize(), QSize(320, 568));
     auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
     window().setRootViewController(nav);
     EXPECT_EQ(nav->topViewController()->view()->geometry(), QRect(0, 0, 320, 568));

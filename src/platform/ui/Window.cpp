@@ -14,15 +14,22 @@ namespace {
 Window* g_keyWindow = nullptr;
 }
 
+namespace {
+QSize configuredSize()
+{
+    QSize size(375, 667);
+    if (Environment::isInstalled() && Environment::current().settings) {
+        size.setWidth(env::settings().integer("screen/width", size.width()));
+        size.setHeight(env::settings().integer("screen/height", size.height()));
+    }
+    return size;
+}
+}  // namespace
+
 Window::Window(QWidget* parent)
     : QWidget(parent)
 {
-    int width = 375;
-    int height = 667;
-    if (Environment::isInstalled() && Environment::current().settings) {
-        width = env::settings().integer("screen/width", width);
-        height = env::settings().integer("screen/height", height);
-    }
+    const QSize size = configuredSize();
     setObjectName("window");
     setWindowTitle("Quillora");
     setAttribute(Qt::WA_StyledBackground);
@@ -30,7 +37,7 @@ Window::Window(QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
-    setFixedSize(width, height);
+    setFixedSize(size);
     move(0, 0);
     m_keyboard = new Keyboard(this);
     addOverlay(m_keyboard);
@@ -52,6 +59,11 @@ Window::~Window()
 Window* Window::keyWindow()
 {
     return g_keyWindow;
+}
+
+QSize Window::screenSize()
+{
+    return g_keyWindow ? g_keyWindow->size() : configuredSize();
 }
 
 void Window::makeKeyAndVisible()

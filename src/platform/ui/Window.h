@@ -19,6 +19,8 @@ public:
 
     // The application's window (the latest made that still exists).
     static Window* keyWindow();
+    // W x H: the key window's size, else the configured screen size (375 x 667 by default).
+    static QSize screenSize();
 
     // Shows the window; the root screen (and what is presented over it) appears.
     void makeKeyAndVisible();
