@@ -1,41 +1,12 @@
 #include "platform/links/Analytics.h"
 #include "platform/links/CrashReporter.h"
 
+#include "support/LogCapture.h"
+
 #include <QLoggingCategory>
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QStringList g_messages;
-
-void record(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_messages.append(message);
-}
-
-// Catches every log line written while it lives, whatever its category or level.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        g_messages.clear();
-        QLoggingCategory::setFilterRules("quillora.*=true");
-        m_previous = qInstallMessageHandler(record);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QString all() const { return g_messages.join('\n'); }
-
-private:
-    QtMessageHandler m_previous;
-};
-
-}  // namespace
 
 TEST(ServicesTest, StartingRecordsTheStartButNeverLogsTheIds)
 {

@@ -2,6 +2,7 @@
 
 #include "support/ApiTest.h"
 #include "support/FakeObjectStore.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -58,41 +59,3 @@ private:
     std::unique_ptr<FakeObjectStore> m_store;
 };
 
-// Everything written to the log while it exists.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        instance() = this;
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        instance() = nullptr;
-    }
-
-    QStringList lines() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_lines;
-    }
-
-private:
-    static LogCapture*& instance()
-    {
-        static LogCapture* current = nullptr;
-        return current;
-    }
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        if (LogCapture* capture = instance()) {
-            QMutexLocker lock(&capture->m_mutex);
-            capture->m_lines.append(QString::fromLatin1(context.category ? context.category : "") + ": " + message);
-        }
-    }
-
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-};

@@ -1,4 +1,5 @@
 #include "WalletScreenTest.h"
+#include "support/LogCapture.h"
 
 #include "platform/ui/TabBarController.h"
 #include "wallet/PayTableViewCell.h"
@@ -47,13 +48,6 @@ protected:
         EXPECT_TRUE(driver().toastTexts().isEmpty());
     }
 };
-
-QStringList g_log;
-
-void recordLog(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_log.append(message);
-}
 
 }  // namespace
 
@@ -646,9 +640,7 @@ TEST_F(PayViewControllerTest, TheOverlayClosesOnATapButTheCloseButtonHidesOnlyTh
 
 TEST_F(PayViewControllerTest, ThePaymentPasswordNeverReachesTheLog)
 {
-    g_log.clear();
-    QLoggingCategory::setFilterRules("*=true");
-    const QtMessageHandler previous = qInstallMessageHandler(recordLog);
+    LogCapture log;
 
     answerBalance(500);
     auto screen = pushPayScreen("120.0");
@@ -663,7 +655,5 @@ TEST_F(PayViewControllerTest, ThePaymentPasswordNeverReachesTheLog)
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("支付密码错误"); }));
     letToastsEnd();
 
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
-    EXPECT_FALSE(g_log.join('\n').contains("864209"));
+    EXPECT_FALSE(log.all().contains("864209"));
 }
