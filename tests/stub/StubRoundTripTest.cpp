@@ -1,4 +1,4 @@
-#include "StubServers.h"
+#include "support/LocalStub.h"
 
 #include "platform/core/Environment.h"
 #include "platform/core/UserDefaults.h"
@@ -10,7 +10,6 @@
 #include "support/AppTest.h"
 #include "support/TestCertificates.h"
 
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 
@@ -21,17 +20,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        auto write = [this](const QString& name, const QByteArray& pem) {
-            QFile file(tempPath(name));
-            file.open(QIODevice::WriteOnly);
-            file.write(pem);
-            return file.fileName();
-        };
-        const auto& identity = TestCertificates::localhost();
-        servers = std::make_unique<StubServers>(StubServers::Options{
-            write("server.pem", identity.certificatePem), write("server.key", identity.privateKeyPem),
-            QStringLiteral(QUILLORA_STUB_ANSWERS), tempPath("stub")});
-        ASSERT_TRUE(servers->start(0, 0));
+        servers = startLocalStub(tempPath("stub"));
+        ASSERT_TRUE(servers);
         const QString bundle = tempPath("ca.pem");
         ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
         settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(servers->apiPort()));

@@ -1,9 +1,7 @@
 #include "WalletScreenTest.h"
 
 #include "StubApi.h"
-#include "StubServers.h"
-
-#include <QFile>
+#include "support/LocalStub.h"
 
 namespace {
 
@@ -13,17 +11,8 @@ protected:
     void SetUp() override
     {
         WalletScreenTest::SetUp();
-        auto write = [this](const QString& name, const QByteArray& pem) {
-            QFile file(tempPath(name));
-            file.open(QIODevice::WriteOnly);
-            file.write(pem);
-            return file.fileName();
-        };
-        const auto& identity = TestCertificates::localhost();
-        m_stub = std::make_unique<StubServers>(StubServers::Options{
-            write("stub.pem", identity.certificatePem), write("stub.key", identity.privateKeyPem),
-            QStringLiteral(QUILLORA_STUB_ANSWERS), tempPath("stub")});
-        ASSERT_TRUE(m_stub->start(0, 0));
+        m_stub = startLocalStub(tempPath("stub"));
+        ASSERT_TRUE(m_stub);
         settings().setValue("api/default_base_url",
                             QString("https://localhost:%1/index.php/").arg(m_stub->apiPort()));
         environment().defaults->set("KTOKEN", StubApi::tokenFor("13800000000"));

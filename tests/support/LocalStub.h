@@ -1,0 +1,30 @@
+#pragma once
+
+#include "StubServers.h"
+#include "support/TestCertificates.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+// The local stub that scripts/run starts, on free ports, with the sample answers and a
+// certificate for "localhost" from the test CA. For binaries that link stub_servers and define
+// QUILLORA_STUB_ANSWERS.
+inline std::unique_ptr<StubServers> startLocalStub(const QString& folder)
+{
+    QDir().mkpath(folder);
+    auto write = [&folder](const QString& name, const QByteArray& pem) {
+        QFile file(folder + '/' + name);
+        file.open(QIODevice::WriteOnly);
+        file.write(pem);
+        return file.fileName();
+    };
+    const auto& identity = TestCertificates::localhost();
+    auto stub = std::make_unique<StubServers>(StubServers::Options{
+        write("server.pem", identity.certificatePem), write("server.key", identity.privateKeyPem),
+        QStringLiteral(QUILLORA_STUB_ANSWERS), folder + "/data"});
+    if (!stub->start(0, 0))
+        return nullptr;
+    return stub;
+}
