@@ -2,11 +2,9 @@
 
 #include "app/ScreenCatalog.h"
 
-#include <QApplication>
-
 void AppFlowTest::SetUp()
 {
-    ApiTest::SetUp();
+    ApiUiTest::SetUp();
     ScreenCatalog::registerAll();
     weChat = std::make_shared<FakeWeChatLink>();
     alipay = std::make_shared<FakeAlipayLink>("QLLRVKT");
@@ -23,23 +21,12 @@ void AppFlowTest::SetUp()
     // Requests made before the server learns where the client signs from are still checked.
     server().setUnsigned(path("v3/vkt/index/get_timestamp"));
     server().answerJson(path("v3/vkt/index/get_timestamp"), {{"status", "true"}, {"timestamp", 1700000012}});
-
-    m_window = std::make_unique<Window>();
-    m_window->makeKeyAndVisible();
-    QApplication::setActiveWindow(m_window.get());
-    m_driver = std::make_unique<ScreenDriver>(m_window.get());
 }
 
-void AppFlowTest::TearDown()
-{
-    m_driver.reset();
-    m_window.reset();
-    ApiTest::TearDown();
-}
 
 QList<QPair<QString, QString>> AppFlowTest::initialSettings() const
 {
-    auto values = ApiTest::initialSettings();
+    auto values = ApiUiTest::initialSettings();
     values.append(QPair<QString, QString>("wechat/app_id", "wxd930ea5d5a258f4f"));
     values.append(QPair<QString, QString>("services/crash_id", "900012345a"));
     values.append(QPair<QString, QString>("services/analytics_key", "5f3c1a2b-0000-4000-8000-123456789abc"));

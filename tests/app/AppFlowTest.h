@@ -1,33 +1,27 @@
 #pragma once
 
-#include "platform/ui/Window.h"
-#include "support/ApiTest.h"
+#include "support/ApiUiTest.h"
 #include "support/FakeAlipayLink.h"
 #include "support/FakeGeocoder.h"
 #include "support/FakeLocationManager.h"
 #include "support/FakeWeChatLink.h"
-#include "support/ScreenDriver.h"
 
 #include "platform/links/Analytics.h"
 #include "platform/links/CrashReporter.h"
 
 // The whole client on a window, against the fake API server: every screen registered, the
 // links and device stand-ins replaced by doubles the test drives.
-class AppFlowTest : public ApiTest {
+class AppFlowTest : public ApiUiTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     QList<QPair<QString, QString>> initialSettings() const override;
-
-    Window& window() { return *m_window; }
-    ScreenDriver& driver() { return *m_driver; }
 
     // Waits for the window's root to be a screen of type T and returns it.
     template <typename T>
     std::shared_ptr<T> waitForRoot(int timeoutMs = 5000)
     {
         std::shared_ptr<T> root;
-        waitFor([&] { return (root = std::dynamic_pointer_cast<T>(m_window->rootViewController())) != nullptr; },
+        waitFor([&] { return (root = std::dynamic_pointer_cast<T>(window().rootViewController())) != nullptr; },
                 timeoutMs);
         return root;
     }
@@ -38,8 +32,4 @@ protected:
     std::shared_ptr<FakeGeocoder> geocoder;
     std::shared_ptr<CrashReporter> crash;
     std::shared_ptr<Analytics> analytics;
-
-private:
-    std::unique_ptr<Window> m_window;
-    std::unique_ptr<ScreenDriver> m_driver;
 };

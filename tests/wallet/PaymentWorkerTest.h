@@ -1,17 +1,11 @@
 #pragma once
 
-#include "MerchantSettings.h"
+#include "MerchantTest.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/links/LinkUrls.h"
-#include "platform/ui/Window.h"
-#include "support/ApiTest.h"
-#include "support/FakeAlipayLink.h"
-#include "support/FakeWeChatLink.h"
-#include "support/ScreenDriver.h"
 #include "wallet/ZFViewController.h"
 
-#include <QApplication>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -20,49 +14,20 @@ inline const QString kTradeNo = "20240521093015123";
 
 // A payment started from a screen in the window, against the fake API server and the provider
 // doubles.
-class PaymentWorkerTest : public ApiTest {
+class PaymentWorkerTest : public MerchantTest {
 protected:
-    QList<QPair<QString, QString>> initialSettings() const override
-    {
-        return ApiTest::initialSettings() + MerchantSettings::values();
-    }
-
     void SetUp() override
     {
-        ApiTest::SetUp();
-        environment().defaults->set("KTOKEN", "tok-123");
-        weChat = std::make_shared<FakeWeChatLink>();
-        weChat->registerApp(MerchantSettings::kAppId);
-        environment().weChat = weChat;
-        alipay = std::make_shared<FakeAlipayLink>(MerchantSettings::kScheme);
-        environment().alipay = alipay;
-
-        m_window = std::make_unique<Window>();
-        m_window->makeKeyAndVisible();
-        QApplication::setActiveWindow(m_window.get());
+        MerchantTest::SetUp();
         screen = std::make_shared<ViewController>();
-        m_window->setRootViewController(screen);
-        m_driver = std::make_unique<ScreenDriver>(m_window.get());
+        window().setRootViewController(screen);
     }
 
     void TearDown() override
     {
-        environment().weChat.reset();
-        environment().alipay.reset();
-        weChat.reset();
-        alipay.reset();
-        m_driver.reset();
         screen.reset();
-        m_window.reset();
-        // Close the client's kept-alive connections before the server stops, which would
-        // otherwise wait for them to time out.
-        drain();
-        environment().http.reset();
-        drain();
-        ApiTest::TearDown();
+        MerchantTest::TearDown();
     }
-
-    ScreenDriver& driver() { return *m_driver; }
 
     QString alipayUrl() const { return baseUrl() + "v3/vkt/alipay"; }
     QString weChatUrl() const { return baseUrl() + "v3/vkt/wx_pay"; }
@@ -114,11 +79,6 @@ protected:
                                                      nullptr);
     }
 
-    std::shared_ptr<FakeWeChatLink> weChat;
-    std::shared_ptr<FakeAlipayLink> alipay;
     std::shared_ptr<ViewController> screen;
 
-private:
-    std::unique_ptr<Window> m_window;
-    std::unique_ptr<ScreenDriver> m_driver;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MerchantSettings.h"
+#include "MerchantTest.h"
 #include "accounts/LoginViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
@@ -12,14 +12,9 @@
 #include "shell/AppDelegate.h"
 #include "shell/BaseviewController.h"
 #include "shell/ScreenRegistry.h"
-#include "support/ApiTest.h"
-#include "support/FakeAlipayLink.h"
-#include "support/FakeWeChatLink.h"
-#include "support/ScreenDriver.h"
 #include "wallet/CustomKey.h"
 #include "wallet/PayViewController.h"
 
-#include <QApplication>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -30,57 +25,28 @@ inline const QString kWeChatFailure = "支付结果：失败!";
 // The wallet's screens in a phone window, in a navigation stack whose root is a plain screen,
 // against the fake API server and the provider doubles. Provider results come back through
 // the application's URL entry (AppDelegate), as on the phone.
-class WalletScreenTest : public ApiTest {
+class WalletScreenTest : public MerchantTest {
 protected:
-    QList<QPair<QString, QString>> initialSettings() const override
-    {
-        return ApiTest::initialSettings() + MerchantSettings::values();
-    }
-
     void SetUp() override
     {
-        ApiTest::SetUp();
-        environment().defaults->set("KTOKEN", "tok-123");
+        MerchantTest::SetUp();
         ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
-        weChat = std::make_shared<FakeWeChatLink>();
-        weChat->registerApp(MerchantSettings::kAppId);
-        environment().weChat = weChat;
-        alipay = std::make_shared<FakeAlipayLink>(MerchantSettings::kScheme);
-        environment().alipay = alipay;
-
-        m_window = std::make_unique<Window>();
-        m_window->makeKeyAndVisible();
-        QApplication::setActiveWindow(m_window.get());
-        m_driver = std::make_unique<ScreenDriver>(m_window.get());
-        m_delegate = std::make_unique<AppDelegate>(m_window.get());
+        m_delegate = std::make_unique<AppDelegate>(&window());
 
         home = std::make_shared<BaseviewController>();
         home->setTitle("首页");
         nav = std::make_shared<NavigationController>(home);
-        m_window->setRootViewController(nav);
+        window().setRootViewController(nav);
     }
 
     void TearDown() override
     {
         m_delegate.reset();
-        environment().weChat.reset();
-        environment().alipay.reset();
-        weChat.reset();
-        alipay.reset();
-        m_driver.reset();
         home.reset();
         nav.reset();
-        m_window.reset();
-        // Close the client's kept-alive connections before the server stops, which would
-        // otherwise wait for them to time out.
-        drain();
-        environment().http.reset();
-        drain();
-        ApiTest::TearDown();
+        MerchantTest::TearDown();
     }
 
-    Window& window() { return *m_window; }
-    ScreenDriver& driver() { return *m_driver; }
     AppDelegate& appDelegate() { return *m_delegate; }
 
     // ---- Scripted answers
@@ -184,13 +150,9 @@ protected:
 
     std::size_t stackDepth() const { return nav->viewControllers().size(); }
 
-    std::shared_ptr<FakeWeChatLink> weChat;
-    std::shared_ptr<FakeAlipayLink> alipay;
     std::shared_ptr<BaseviewController> home;
     std::shared_ptr<NavigationController> nav;
 
 private:
-    std::unique_ptr<Window> m_window;
-    std::unique_ptr<ScreenDriver> m_driver;
     std::unique_ptr<AppDelegate> m_delegate;
 };
