@@ -3,7 +3,6 @@
 #include "platform/core/Environment.h"
 #include "platform/core/LogScrubber.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -21,7 +20,6 @@
 #include "wallet/CustomKey.h"
 #include "wallet/PayTableViewCell.h"
 #include "wallet/PaymentChecks.h"
-#include "wallet/ZFViewController.h"
 
 #include <QJsonValue>
 #include <QLoggingCategory>
@@ -35,9 +33,6 @@ Q_LOGGING_CATEGORY(lcPay, "quillora.wallet.pay")
 
 const char* const kZeroAmountText = "金额不能为0元";
 const char* const kInsufficientText = "您的余额不足请充值";
-const char* const kResultTitle = "支付结果";
-const char* const kSuccessText = "支付结果：成功！";
-const char* const kResultButton = "OK";
 
 struct MethodRow {
     const char* icon;
@@ -259,7 +254,7 @@ void PayViewController::didSelectRowAtIndexPath(TableView& tableView, const Inde
 
 bool PayViewController::isPaying() const
 {
-    return !m_worker.expired() || m_weChatPending || m_balancePaying;
+    return m_payment.isPaying() || m_balancePaying;
 }
 
 void PayViewController::TJ()
@@ -280,29 +275,9 @@ void PayViewController::TJ()
 
 void PayViewController::startProviderPayment(int method)
 {
-    auto self = std::static_pointer_cast<PayViewController>(shared_from_this());
-    auto worker = ZFViewController::create(self);
-    const QVariantMap order{{QStringLiteral("mission_id"), m_mission_id}, {QStringLiteral("pay_money"), m_money}};
-    if (method == Alipay) {
-        worker->ZFBUrl(ApiRequest::defaultBaseUrl() + QStringLiteral("v3/vkt/alipay"), order);
-    } else {
-        worker->WXDDUrl(ApiRequest::defaultBaseUrl() + QStringLiteral("v3/vkt/wx_pay"), order);
-        std::weak_ptr<PayViewController> weak = self;
-        worker->setPayRequestSent([weak] {
-            if (auto screen = weak.lock())
-                screen->m_weChatPending = true;
-        });
-    }
-    // Alipay's success: an alert, then back to the root of the stack.
-    worker->setSBack([self] {
-        auto alert = AlertController::create(QString::fromUtf8(kResultTitle), QString::fromUtf8(kSuccessText));
-        alert->addAction(QString::fromUtf8(kResultButton), AlertAction::Style::Default, [self] {
-            if (auto nav = self->navigationController())
-                nav->popToRootViewController(true);
-        });
-        self->presentViewController(alert, true);
-    });
-    m_worker = worker;
+    m_payment.start(shared_from_this(),
+                    method == Alipay ? ProviderPayment::Provider::Alipay : ProviderPayment::Provider::WeChat,
+                    {{QStringLiteral("mission_id"), m_mission_id}, {QStringLiteral("pay_money"), m_money}});
 }
 
 void PayViewController::balance_pay()
@@ -411,16 +386,7 @@ void PayViewController::PayPassword(const QString& password)
 
 void PayViewController::dealWXpayResult(const Notification& notification)
 {
-    // Results of payments this screen did not start, and share results, are not ours.
-    if (!m_weChatPending)
-        return;
-    const QString result = notification.object.toString();
-    if (result == kWeChatSuccessText) {
-        m_weChatPending = false;
-        successANDturntoHelpVC();
-    } else if (result == kWeChatFailureText) {
-        m_weChatPending = false;
-    }
+    m_payment.weChatResult(notification.object.toString());
 }
 
 void PayViewController::successANDturntoHelpVC()

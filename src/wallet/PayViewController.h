@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "shell/BaseviewController.h"
+#include "wallet/ProviderPayment.h"
 #include "wallet/CustomKey.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class ObservationToken;
-class ZFViewController;
 struct Notification;
 
 // Paying for a published mission: by Alipay, by WeChat Pay, or from the wallet's balance with
@@ -28,8 +28,6 @@ public:
     enum Method { Alipay = 0, WeChatPay = 1, Balance = 2 };
 
     static inline const QString kWeChatResultNotification = QStringLiteral("WXpayresult");
-    static inline const QString kWeChatSuccessText = QStringLiteral("支付结果：成功!");
-    static inline const QString kWeChatFailureText = QStringLiteral("支付结果：失败!");
 
     PayViewController();
     ~PayViewController() override;
@@ -101,8 +99,7 @@ private:
 
     // The worker of the provider payment under way: alive while its order is fetched and,
     // for Alipay, until the result comes.
-    std::weak_ptr<ZFViewController> m_worker;
-    bool m_weChatPending = false;
+    ProviderPayment m_payment{[this] { successANDturntoHelpVC(); }};
     bool m_balancePaying = false;
 
     std::shared_ptr<ObservationToken> m_customKeyToken;

@@ -2,7 +2,6 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -11,10 +10,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
-#include "shell/ApiRequest.h"
 #include "wallet/PayViewController.h"
 #include "wallet/PaymentChecks.h"
-#include "wallet/ZFViewController.h"
 
 #include <QLoggingCategory>
 #include <QPalette>
@@ -25,9 +22,6 @@ Q_LOGGING_CATEGORY(lcRecharge, "quillora.wallet.recharge")
 
 const char* const kZeroAmountText = "金额不能为0元";
 const char* const kEmptyAmountText = "请输入金额";
-const char* const kResultTitle = "支付结果";
-const char* const kSuccessText = "支付结果：成功！";
-const char* const kResultButton = "OK";
 
 const char* const kPresets[] = {"50", "100", "150", "200", "300", "500"};
 const char* const kRows[] = {"微信支付", "支付宝支付"};
@@ -226,51 +220,21 @@ void RechargeViewController::didSelectRowAtIndexPath(TableView&, const IndexPath
 
 bool RechargeViewController::isPaying() const
 {
-    return !m_worker.expired() || m_weChatPending;
+    return m_payment.isPaying();
 }
 
 void RechargeViewController::recharge(int method)
 {
-    auto self = std::static_pointer_cast<RechargeViewController>(shared_from_this());
-    auto worker = ZFViewController::create(self);
     // The amount goes as typed.
-    const QVariantMap order{{QStringLiteral("mission_id"), QStringLiteral("charge")},
-                            {QStringLiteral("pay_money"), m_tf ? m_tf->text() : QString()}};
-    if (method == Alipay) {
-        worker->ZFBUrl(ApiRequest::defaultBaseUrl() + QStringLiteral("v3/vkt/alipay"), order);
-    } else {
-        worker->WXDDUrl(ApiRequest::defaultBaseUrl() + QStringLiteral("v3/vkt/wx_pay"), order);
-        std::weak_ptr<RechargeViewController> weak = self;
-        worker->setPayRequestSent([weak] {
-            if (auto screen = weak.lock())
-                screen->m_weChatPending = true;
-        });
-    }
-    // Alipay's success: an alert, then back to the wallet.
-    worker->setSBack([self] {
-        auto alert = AlertController::create(QString::fromUtf8(kResultTitle), QString::fromUtf8(kSuccessText));
-        alert->addAction(QString::fromUtf8(kResultButton), AlertAction::Style::Default, [self] {
-            self->endEditing();
-            if (auto nav = self->navigationController())
-                nav->popViewController(true);
-        });
-        self->presentViewController(alert, true);
-    });
-    m_worker = worker;
+    m_payment.start(shared_from_this(),
+                    method == Alipay ? ProviderPayment::Provider::Alipay : ProviderPayment::Provider::WeChat,
+                    {{QStringLiteral("mission_id"), QStringLiteral("charge")},
+                     {QStringLiteral("pay_money"), m_tf ? m_tf->text() : QString()}});
 }
 
 void RechargeViewController::dealWXpayResult(const Notification& notification)
 {
-    // Results of payments this screen did not start, and share results, are not ours.
-    if (!m_weChatPending)
-        return;
-    const QString result = notification.object.toString();
-    if (result == PayViewController::kWeChatSuccessText) {
-        m_weChatPending = false;
-        successANDturntoHelpVC();
-    } else if (result == PayViewController::kWeChatFailureText) {
-        m_weChatPending = false;
-    }
+    m_payment.weChatResult(notification.object.toString());
 }
 
 void RechargeViewController::successANDturntoHelpVC()

@@ -5,6 +5,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "shell/BaseviewController.h"
+#include "wallet/ProviderPayment.h"
 
 #include <QList>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class ObservationToken;
-class ZFViewController;
 struct Notification;
 
 // Adding money to the balance: an amount typed or taken from six presets, then WeChat Pay or
@@ -68,7 +68,6 @@ private:
     QPointer<TableView> m_tableview;
     QPointer<ImageView> m_rightIMageView;
 
-    std::weak_ptr<ZFViewController> m_worker;
-    bool m_weChatPending = false;
+    ProviderPayment m_payment{[this] { successANDturntoHelpVC(); }};
     std::shared_ptr<ObservationToken> m_weChatToken;
 };
