@@ -9,9 +9,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        page = new QWidget(&window());
-        page->setGeometry(window().rect());
-        page->show();
+        page = newPage();
     }
     QWidget* page = nullptr;
 };

@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        page = new QWidget(&window());
-        page->setGeometry(window().rect());
-        page->show();
+        page = newPage();
         list = new ScrollView(page);
         list->setGeometry(0, 0, W, H);
         list->setContentSize(QSize(W, 2000));

@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        page = new QWidget(&window());
-        page->setGeometry(window().rect());
-        page->show();
+        page = newPage();
         pager = new ScrollView(page);
         pager->setGeometry(0, 0, W, H);
         pager->setContentSize(QSize(3 * W, H));

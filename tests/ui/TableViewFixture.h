@@ -109,9 +109,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        page = new QWidget(&window());
-        page->setGeometry(window().rect());
-        page->show();
+        page = newPage();
     }
 
     TableView& makeTable(TableView::Style style = TableView::Style::Plain, QRect frame = {})

@@ -11,9 +11,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        page = new QWidget(&window());
-        page->setGeometry(window().rect());
-        page->show();
+        page = newPage();
     }
     QWidget* page = nullptr;
 };
