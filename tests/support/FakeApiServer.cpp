@@ -1,5 +1,7 @@
 #include "support/FakeApiServer.h"
 
+#include "support/ServerThread.h"
+
 #include <QCryptographicHash>
 #include <QJsonDocument>
 
@@ -151,28 +153,12 @@ bool FakeApiServer::start()
     m_server->Post(".*", handler);
     m_server->Put(".*", handler);
     m_server->Delete(".*", handler);
-    // One request per connection: stop() then never waits on a client's idle keep-alive
-    // connection, and no request is re-sent over a connection the server has just closed.
-    m_server->set_keep_alive_max_count(1);
-    // Without this, small writes wait on delayed acknowledgements: 40 ms per request.
-    m_server->set_tcp_nodelay(true);
-
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0) {
-        m_server.reset();
-        m_port = 0;
-        return false;
-    }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = false;
     }
-    m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
-    // httplib's stop() does nothing to a server that is not listening yet, whose thread would
-    // then wait in accept() for ever: start() returns only once it listens.
-    for (int i = 0; i < 5000 && !m_server->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return m_server->is_running();
+    m_port = listenOnThread(*m_server, m_thread);
+    return m_port > 0;
 }
 
 void FakeApiServer::stop()

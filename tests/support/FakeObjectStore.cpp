@@ -1,5 +1,7 @@
 #include "support/FakeObjectStore.h"
 
+#include "support/ServerThread.h"
+
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,21 +60,8 @@ bool FakeObjectStore::start()
     m_server->Get("/(.+)", [this](const httplib::Request& request, httplib::Response& response) {
         handleFetch(request, response);
     });
-    // One request per connection, so that stop() never waits on an idle keep-alive connection.
-    m_server->set_keep_alive_max_count(1);
-    m_server->set_tcp_nodelay(true);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0) {
-        m_server.reset();
-        m_port = 0;
-        return false;
-    }
-    m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
-    // httplib's stop() does nothing to a server that is not listening yet, whose thread would
-    // then wait in accept() for ever: start() returns only once it listens.
-    for (int i = 0; i < 5000 && !m_server->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return m_server->is_running();
+    m_port = listenOnThread(*m_server, m_thread);
+    return m_port > 0;
 }
 
 void FakeObjectStore::stop()
