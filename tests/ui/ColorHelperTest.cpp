@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct ColorCase {
@@ -11,6 +13,12 @@ struct ColorCase {
     int green;
     int blue;
 };
+
+// Test names show the colour text, not the bytes of the case.
+void PrintTo(const ColorCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << '"';
+}
 
 class GetColorTest : public ::testing::TestWithParam<ColorCase> {};
 
