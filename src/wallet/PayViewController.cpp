@@ -21,6 +21,7 @@
 #include "wallet/PayTableViewCell.h"
 #include "wallet/PaymentChecks.h"
 
+#include <QFontMetricsF>
 #include <QJsonValue>
 #include <QLoggingCategory>
 #include <QPalette>
@@ -131,8 +132,12 @@ void PayViewController::buildLayout()
     header->setObjectName(QStringLiteral("payHeader"));
     header->setGeometry(0, 64, W, 98);
     fill(header, Qt::white);
-    makeLabel(header, QRectF(0, 26, W, 12), QStringLiteral("订单金额"), systemFont(17), getColor(QStringLiteral("#c7c7c7")),
-              Qt::AlignCenter);
+    // The caption's frame is (0, 26, W, 12), lower than its 17-point text, which the phone draws
+    // overflowing about the frame's middle; a widget paints only inside itself, so the frame
+    // grows to the text's height about the same middle.
+    const double captionHeight = QFontMetricsF(systemFont(17)).height();
+    makeLabel(header, QRectF(0, 26 + 6 - captionHeight / 2, W, captionHeight), QStringLiteral("订单金额"), systemFont(17),
+              getColor(QStringLiteral("#c7c7c7")), Qt::AlignCenter);
     QFont amountFont(QStringLiteral("Helvetica"));
     amountFont.setPixelSize(20);
     amountFont.setBold(true);
