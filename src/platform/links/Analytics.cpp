@@ -10,5 +10,5 @@ void Analytics::start(const QString& appKey, const QString& channelId)
 {
     m_started = true;
     m_channelId = channelId;
-    qCInfo(lcAnalytics) << "analytics started" << (appKey.isEmpty() ? "without an application key" : "");
+    qCInfo(lcAnalytics, "analytics started%s", appKey.isEmpty() ? " without an application key" : "");
 }

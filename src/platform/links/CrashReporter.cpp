@@ -9,5 +9,5 @@ Q_LOGGING_CATEGORY(lcCrash, "quillora.crash")
 void CrashReporter::start(const QString& appId)
 {
     m_started = true;
-    qCInfo(lcCrash) << "crash reporting started" << (appId.isEmpty() ? "without an application id" : "");
+    qCInfo(lcCrash, "crash reporting started%s", appId.isEmpty() ? " without an application id" : "");
 }
