@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/DnsResolver.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "shell/ApiRequest.h"
@@ -81,4 +82,11 @@ TEST_F(StubRoundTripTest, AnExpiredOrForeignTokenIsAnExpiredSession)
     ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
     EXPECT_FALSE(ApiResponse::isSuccess(*answer));
     EXPECT_TRUE(ApiResponse::sessionExpired(*answer));
+}
+
+TEST_F(StubRoundTripTest, TheDnsStubAnswersTheApiHostForTheResolversFallback)
+{
+    DnsResolver resolver({QString("127.0.0.1:%1").arg(servers->dnsPort()), 2000, false});
+    EXPECT_EQ(resolver.resolveIPv4("api.quillora.test"), QStringList{"127.0.0.1"});
+    EXPECT_TRUE(resolver.resolveIPv4("elsewhere.quillora.test").isEmpty());
 }

@@ -2,6 +2,8 @@
 
 #include "support/ServerThread.h"
 
+#include "StubSignature.h"
+
 #include <QCryptographicHash>
 #include <QJsonDocument>
 
@@ -316,27 +318,9 @@ FakeRequest FakeApiServer::record(const httplib::Request& request) const
 
 bool FakeApiServer::signatureMatches(const FakeRequest& request) const
 {
-    if (!request.signaturePresent)
-        return false;
-
-    FakeParams pairs;
-    for (const auto& pair : request.query) {
-        if (pair.first != "sig")
-            pairs.append(pair);
-    }
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-        return a.first.toUtf8() < b.first.toUtf8();
-    });
-    QStringList joined;
-    for (const auto& [key, value] : pairs)
-        joined.append(key + '=' + value);
-
-    const QString base = m_signingBase.isEmpty() ? url() : m_signingBase;
-    const QString input =
-        request.queryValue("timestamp") + base + request.path + '?' + joined.join('&');
-    const QByteArray expected =
-        QCryptographicHash::hash(input.toUtf8(), QCryptographicHash::Md5).toHex();
-    return request.queryValue("sig").toUtf8() == expected;
+    // The API server's own rule, shared with the local stub (never the client's code).
+    return request.signaturePresent
+        && StubSignature::matches(m_signingBase.isEmpty() ? url() : m_signingBase, request.path, request.query);
 }
 
 bool FakeApiServer::waitDelay(int ms)

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-// The local stub that scripts/run starts, on free ports, with the sample answers and a
-// certificate for "localhost" from the test CA. For binaries that link stub_servers and define
-// QUILLORA_STUB_ANSWERS.
+// The local stub that scripts/run starts (API, picture store, DNS), on free ports, with the
+// sample answers and a certificate for "localhost" from the test CA. For binaries that link
+// stub_servers and define QUILLORA_STUB_ANSWERS.
 inline std::unique_ptr<StubServers> startLocalStub(const QString& folder)
 {
     QDir().mkpath(folder);
@@ -24,7 +24,7 @@ inline std::unique_ptr<StubServers> startLocalStub(const QString& folder)
     auto stub = std::make_unique<StubServers>(StubServers::Options{
         write("server.pem", identity.certificatePem), write("server.key", identity.privateKeyPem),
         QStringLiteral(QUILLORA_STUB_ANSWERS), folder + "/data"});
-    if (!stub->start(0, 0))
+    if (!stub->start(0, 0, 0))
         return nullptr;
     return stub;
 }

@@ -1,6 +1,7 @@
 #include "StubServers.h"
 
 #include "StubApi.h"
+#include "StubDns.h"
 #include "StubStore.h"
 
 #include <QJsonDocument>
@@ -8,6 +9,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <exception>
 #include <cstdio>
 
 namespace {
@@ -51,8 +53,29 @@ StubServers::~StubServers()
     stop();
 }
 
-bool StubServers::start(int apiPort, int storePort)
+const QStringList& StubServers::dnsNames()
 {
+    static const QStringList names{QStringLiteral("localhost"), QStringLiteral("api.quillora.test")};
+    return names;
+}
+
+int StubServers::dnsPort() const
+{
+    return m_dns ? m_dns->port() : 0;
+}
+
+bool StubServers::start(int apiPort, int storePort, int dnsPort)
+{
+    if (dnsPort >= 0) {
+        try {
+            m_dns = std::make_unique<StubDns>(static_cast<quint16>(dnsPort));
+        } catch (const std::exception&) {
+            return false;
+        }
+        for (const QString& name : dnsNames())
+            m_dns->setAddresses(name, {QStringLiteral("127.0.0.1")});
+    }
+
     m_apiServer = std::make_unique<httplib::SSLServer>(m_options.certificateFile.toLocal8Bit().constData(),
                                                        m_options.keyFile.toLocal8Bit().constData());
     m_storeServer = std::make_unique<httplib::Server>();
@@ -125,6 +148,8 @@ void StubServers::stop()
 
 void StubServers::wait()
 {
+    if (m_dns)
+        m_dns->stop();
     if (m_apiThread.joinable())
         m_apiThread.join();
     if (m_storeThread.joinable())

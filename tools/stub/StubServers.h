@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <thread>
@@ -11,9 +12,11 @@ class SSLServer;
 }  // namespace httplib
 
 class StubApi;
+class StubDns;
 class StubStore;
 
-// The sample API server (HTTPS) and picture store (HTTP) on 127.0.0.1, each on its own thread.
+// The sample API server (HTTPS), picture store (HTTP) and DNS server (UDP) on 127.0.0.1, each on
+// its own thread.
 class StubServers {
 public:
     struct Options {
@@ -27,8 +30,9 @@ public:
     explicit StubServers(Options options);
     ~StubServers();
 
-    // Port 0 takes any free port. False when a server cannot start.
-    bool start(int apiPort, int storePort);
+    // Port 0 takes any free port; a negative DNS port starts no DNS server. False when a server
+    // cannot start.
+    bool start(int apiPort, int storePort, int dnsPort = -1);
     void stop();
     // Asks both servers to stop without waiting for them (safe from a signal handler).
     void requestStop();
@@ -37,6 +41,10 @@ public:
 
     int apiPort() const { return m_apiPort; }
     int storePort() const { return m_storePort; }
+    int dnsPort() const;
+
+    // The names the DNS server answers, all with 127.0.0.1.
+    static const QStringList& dnsNames();
 
 private:
     Options m_options;
@@ -44,6 +52,7 @@ private:
     std::unique_ptr<StubStore> m_store;
     std::unique_ptr<httplib::SSLServer> m_apiServer;
     std::unique_ptr<httplib::Server> m_storeServer;
+    std::unique_ptr<StubDns> m_dns;
     std::thread m_apiThread;
     std::thread m_storeThread;
     int m_apiPort = 0;

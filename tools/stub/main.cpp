@@ -1,5 +1,5 @@
-// quillora-stub: the local API server and picture store, for running the client on this
-// machine. Ctrl-C stops it.
+// quillora-stub: the local API server, picture store and DNS server, for running the client on
+// this machine. Ctrl-C stops it.
 #include "StubServers.h"
 
 #include <QCoreApplication>
@@ -32,15 +32,18 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     StubServers servers({option(args, "--cert", "server.pem"), option(args, "--key", "server.key"),
                          option(args, "--answers", "answers.json"), option(args, "--data", "stub-data"), true});
-    if (!servers.start(option(args, "--api-port", "8443").toInt(), option(args, "--store-port", "8081").toInt())) {
+    if (!servers.start(option(args, "--api-port", "8443").toInt(), option(args, "--store-port", "8081").toInt(),
+                       option(args, "--dns-port", "5353").toInt())) {
         std::fprintf(stderr, "quillora-stub: cannot start (certificate, key or ports)\n");
         return 1;
     }
     g_servers = &servers;
     std::signal(SIGINT, stopAll);
     std::signal(SIGTERM, stopAll);
-    std::printf("quillora-stub: API https://localhost:%d/index.php/, pictures http://localhost:%d/\n",
-                servers.apiPort(), servers.storePort());
+    std::printf("quillora-stub: API https://localhost:%d/index.php/, pictures http://localhost:%d/, "
+                "DNS 127.0.0.1:%d (%s)\n",
+                servers.apiPort(), servers.storePort(), servers.dnsPort(),
+                qPrintable(StubServers::dnsNames().join(", ")));
     std::fflush(stdout);
     servers.wait();
     return 0;

@@ -1,4 +1,4 @@
-#include "support/FakeDns.h"
+#include "StubDns.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,49 +34,49 @@ void append32(QByteArray& bytes, quint32 value)
 
 }  // namespace
 
-FakeDns::FakeDns()
+StubDns::StubDns(quint16 port)
 {
     m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (m_socket < 0)
-        throw std::runtime_error("FakeDns: no socket");
+        throw std::runtime_error("StubDns: no socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(m_socket);
-        throw std::runtime_error("FakeDns: cannot bind");
+        throw std::runtime_error("StubDns: cannot bind");
     }
     m_port = ntohs(address.sin_port);
     m_running.store(true);
     m_thread = std::thread([this] { run(); });
 }
 
-FakeDns::~FakeDns()
+StubDns::~StubDns()
 {
     stop();
 }
 
-void FakeDns::setAddresses(const QString& host, const QStringList& ipv4)
+void StubDns::setAddresses(const QString& host, const QStringList& ipv4)
 {
     std::lock_guard lock(m_mutex);
     m_table.insert(host.toLower(), ipv4);
 }
 
-QString FakeDns::address() const
+QString StubDns::address() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
-QStringList FakeDns::questions() const
+QStringList StubDns::questions() const
 {
     std::lock_guard lock(m_mutex);
     return m_questions;
 }
 
-void FakeDns::stop()
+void StubDns::stop()
 {
     m_running.store(false);
     if (m_thread.joinable())
@@ -87,7 +87,7 @@ void FakeDns::stop()
     }
 }
 
-void FakeDns::run()
+void StubDns::run()
 {
     while (m_running.load()) {
         pollfd fd{m_socket, POLLIN, 0};
@@ -107,7 +107,7 @@ void FakeDns::run()
     }
 }
 
-QByteArray FakeDns::answer(const QByteArray& query)
+QByteArray StubDns::answer(const QByteArray& query)
 {
     // Header: id, flags, then the four section counts; one question is expected.
     if (query.size() < kHeaderSize || read16(query, 4) != 1 || (static_cast<quint8>(query[2]) & 0x80))
