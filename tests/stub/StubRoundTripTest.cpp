@@ -71,6 +71,20 @@ TEST_F(StubRoundTripTest, SampleAccountSignsInAndAPictureComesBackThroughTheLoad
                 [&](const QImage& image) { fetched = image; });
     ASSERT_TRUE(waitFor([&] { return !fetched.isNull(); }, 10000));
     EXPECT_EQ(fetched.size(), picture.size());
+
+    // Thumbnails as the screens ask for them: cropped to a size, or fitted to a height.
+    const std::pair<QString, QSize> thumbnails[] = {
+        {"?imageView2/1/w/20/h/20/interlace/1", QSize(20, 20)},
+        {"?imageView2/2/h/24/interlace/1", QSize(32, 24)},
+    };
+    for (const auto& [query, size] : thumbnails) {
+        QImage thumbnail;
+        QLabel other;
+        loader.load(&other, QString("http://localhost:%1/%2%3").arg(servers->storePort()).arg(*key, query),
+                    [&](const QImage& image) { thumbnail = image; });
+        ASSERT_TRUE(waitFor([&] { return !thumbnail.isNull(); }, 10000)) << query.toStdString();
+        EXPECT_EQ(thumbnail.size(), size) << query.toStdString();
+    }
 }
 
 TEST_F(StubRoundTripTest, AnExpiredOrForeignTokenIsAnExpiredSession)

@@ -114,7 +114,13 @@ bool StubServers::start(int apiPort, int storePort, int dnsPort)
         response.set_content(body.toStdString(), "application/json");
     });
     m_storeServer->Get(R"(/([^/?]+))", [this](const httplib::Request& request, httplib::Response& response) {
-        const auto bytes = m_store->picture(QString::fromStdString(request.matches[1]));
+        // The processing query is the whole text after "?" ("imageView2/1/w/80/h/80/interlace/1").
+        const std::string& target = request.target;
+        const auto question = target.find('?');
+        const QString query = question == std::string::npos
+            ? QString()
+            : QString::fromStdString(httplib::detail::decode_url(target.substr(question + 1), false));
+        const auto bytes = m_store->picture(QString::fromStdString(request.matches[1]), query);
         if (!bytes) {
             response.status = 404;
             return;

@@ -1,12 +1,16 @@
 #include "StubStore.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <algorithm>
 
 StubStore::StubStore(const QString& folder)
     : m_folder(folder)
@@ -50,4 +54,37 @@ std::optional<QByteArray> StubStore::picture(const QString& key) const
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+std::optional<QByteArray> StubStore::picture(const QString& key, const QString& query) const
+{
+    const auto bytes = picture(key);
+    if (!bytes || query.isEmpty())
+        return bytes;
+    return thumbnail(*bytes, query);
+}
+
+QByteArray StubStore::thumbnail(const QByteArray& bytes, const QString& query)
+{
+    static const QRegularExpression crop(QStringLiteral("^imageView2/1/w/(\\d{1,4})/h/(\\d{1,4})(/|$)"));
+    static const QRegularExpression fit(QStringLiteral("^imageView2/2/h/(\\d{1,4})(/|$)"));
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return bytes;
+    QImage result;
+    if (const auto m = crop.match(query); m.hasMatch()) {
+        const QSize size(std::max(1, m.captured(1).toInt()), std::max(1, m.captured(2).toInt()));
+        const QImage filled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        result = filled.copy((filled.width() - size.width()) / 2, (filled.height() - size.height()) / 2,
+                             size.width(), size.height());
+    } else if (const auto m = fit.match(query); m.hasMatch()) {
+        result = image.scaledToHeight(std::max(1, m.captured(1).toInt()), Qt::SmoothTransformation);
+    } else {
+        return bytes;
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    result.save(&buffer, "JPEG", 85);
+    return out;
 }

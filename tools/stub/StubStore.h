@@ -14,6 +14,11 @@ public:
     // The JSON answer and the HTTP status of one upload.
     QByteArray upload(const QString& token, const QString& key, const QByteArray& bytes, int* status);
     std::optional<QByteArray> picture(const QString& key) const;
+    // The picture as the store's image hosts give it for a processing query:
+    // "imageView2/1/w/W/h/H..." crops to W x H, "imageView2/2/h/H..." fits to the height H;
+    // any other query gives the stored bytes.
+    std::optional<QByteArray> picture(const QString& key, const QString& query) const;
+    static QByteArray thumbnail(const QByteArray& bytes, const QString& query);
 
 private:
     static bool validKey(const QString& key);
