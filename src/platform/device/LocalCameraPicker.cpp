@@ -1,6 +1,7 @@
 #include "platform/device/LocalCameraPicker.h"
 
-#include <QFileDialog>
+#include "platform/device/ImageFileDialog.h"
+
 #include <QImageReader>
 #include <QLoggingCategory>
 
@@ -10,10 +11,7 @@ Q_LOGGING_CATEGORY(lcCameraPicker, "quillora.device.camera")
 
 void LocalCameraPicker::present(QWidget* parent, Taken taken, Cancelled cancelled)
 {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("拍照"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    auto* dialog = imageFileDialog(parent, QStringLiteral("拍照"), QFileDialog::ExistingFile);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [taken = std::move(taken), cancelled](const QString& file) {
                          QImageReader reader(file);

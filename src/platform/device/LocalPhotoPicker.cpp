@@ -1,6 +1,7 @@
 #include "platform/device/LocalPhotoPicker.h"
 
-#include <QFileDialog>
+#include "platform/device/ImageFileDialog.h"
+
 #include <QImageReader>
 #include <QLoggingCategory>
 
@@ -10,10 +11,7 @@ Q_LOGGING_CATEGORY(lcPhotoPicker, "quillora.device.photos")
 
 void LocalPhotoPicker::present(QWidget* parent, Picked picked, Cancelled cancelled)
 {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("照片"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
+    auto* dialog = imageFileDialog(parent, QStringLiteral("照片"), QFileDialog::ExistingFiles);
     const int maximum = maximumCount();
     // Exactly one of the two answers is given: `accepted` and `rejected` are exclusive.
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog,

@@ -43,6 +43,12 @@ QSize AttributedLabel::sizeThatFits(int width) const
     const double maxWidth = numberOfLines() == 1 || width <= 0 ? kUnlimitedWidth : width;
     QTextLayout layout;
     TextMetrics::prepareLayout(layout, content, font(), textColor(), Qt::AlignLeft, numberOfLines() != 1);
+    const QSizeF size = layLines(layout, maxWidth);
+    return {static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+}
+
+QSizeF AttributedLabel::layLines(QTextLayout& layout, double lineWidth) const
+{
     double widest = 0.0;
     double height = 0.0;
     int count = 0;
@@ -52,14 +58,15 @@ QSize AttributedLabel::sizeThatFits(int width) const
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(maxWidth);
+        line.setLineWidth(lineWidth);
         line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, height));
         widest = std::max(widest, line.naturalTextWidth());
         height += line.height();
         ++count;
     }
     layout.endLayout();
-    return {static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(height))};
+    return {widest, height};
 }
 
 QSize AttributedLabel::sizeHint() const
@@ -81,20 +88,7 @@ void AttributedLabel::paintEvent(QPaintEvent*)
         return;
     QTextLayout layout;
     TextMetrics::prepareLayout(layout, content, font(), textColor(), textAlignment(), numberOfLines() != 1);
-    double height = 0.0;
-    int count = 0;
-    layout.beginLayout();
-    while (numberOfLines() == 0 || count < numberOfLines()) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width());
-        line.setLeadingIncluded(true);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        ++count;
-    }
-    layout.endLayout();
+    const double height = layLines(layout, width()).height();
     painter.setPen(textColor());
     painter.setClipRect(rect());
     layout.draw(&painter, QPointF(0, (this->height() - height) / 2.0));

@@ -3,6 +3,8 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Label.h"
 
+class QTextLayout;
+
 // A label whose text has ranges in their own colour or font (a counter whose digits are in
 // the accent colour). Text outside the ranges takes the label's font and text colour; the
 // alignment, the number of lines (one by default, 0 for any) and the vertical centring are a
@@ -23,5 +25,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Lays the text out in lines of the given width, as many as the label allows, one under
+    // the other; returns the widest line's width and the lines' height.
+    QSizeF layLines(QTextLayout& layout, double lineWidth) const;
+
     AttributedString m_text;
 };
