@@ -1,4 +1,7 @@
-// Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
+// Draws the tab bar icons, the launch picture, the refresh frames and the messages artwork.
+// Usage: quillora-art <resources folder>
+#include "MessageArt.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -128,5 +131,6 @@ int main(int argc, char** argv)
     }
     launchPicture(dir + "/ffffffffffff@2x.png");
     refreshFrames(dir);
+    drawMessageArt(dir);
     return 0;
 }

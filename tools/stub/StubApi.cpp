@@ -1,6 +1,7 @@
 #include "StubApi.h"
 
 #include "StubAccounts.h"
+#include "StubChat.h"
 #include "StubMessages.h"
 #include "StubMissions.h"
 #include "StubSignature.h"
@@ -24,11 +25,12 @@ StubApi::StubApi(const QString& answersFile)
     m_wallet = std::make_unique<StubWallet>(m_world, m_sample);
     const qint64 sampleOwner = m_sample.value("account").toObject().value("data").toObject().value("id").toInteger();
     m_missions = std::make_unique<StubMissions>(m_accounts->students(), sampleOwner);
-    m_messages = std::make_unique<StubMessages>();
+    m_messages = std::make_unique<StubMessages>(m_accounts->students(), sampleOwner, QDateTime::currentSecsSinceEpoch());
     m_world = {m_accounts.get(), m_wallet.get(), m_missions.get(), m_messages.get()};
 
     m_areas = {m_accounts.get(), m_wallet.get()};
     // Areas of their own, one line each: m_ownAreas.push_back(std::make_unique<StubX>(m_world));
+    m_ownAreas.push_back(std::make_unique<StubChat>(m_world));
     for (const auto& area : m_ownAreas)
         m_areas.push_back(area.get());
 }

@@ -19,3 +19,10 @@ QFont boldSystemFont(double points)
     font.setBold(true);
     return font;
 }
+
+QFont emojiFont(double points)
+{
+    QFont font = systemFont(points);
+    font.setFamilies({QString::fromLatin1(kEmojiFontFamily), font.family()});
+    return font;
+}

@@ -27,6 +27,7 @@ bool LongPressGesture::pressBegan(const Press& press)
 {
     stopWaiting();
     m_recognised = false;
+    m_position = press.position;
     if (claimedOnTheWay(press, kMarker))
         return false;
     QPointer<LongPressGesture> self(this);
@@ -39,6 +40,8 @@ bool LongPressGesture::pressBegan(const Press& press)
 
 void LongPressGesture::pressMoved(const Press& press)
 {
+    if (!m_recognised)
+        m_position = press.position;
     if (!m_recognised && QLineF(press.start, press.position).length() > kSlop) {
         stopWaiting();
         letGo();
@@ -69,6 +72,12 @@ void LongPressGesture::recognise()
     const Action action = m_action;
     if (action)
         action();
+}
+
+QPoint LongPressGesture::location() const
+{
+    QWidget* view = this->view();
+    return view ? view->mapFromGlobal(m_position).toPoint() : QPoint();
 }
 
 void LongPressGesture::stopWaiting()

@@ -3,6 +3,7 @@
 #include "platform/ui/Gesture.h"
 
 #include <QObject>
+#include <QPointF>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     QWidget* view() const { return followedView(); }
     double minimumPressDuration() const { return m_minimumDuration; }
     void setMinimumPressDuration(double seconds) { m_minimumDuration = seconds; }
+    // Where the finger is on the press followed last (where it was when recognised, once it
+    // is), in the view's coordinates.
+    QPoint location() const;
 
 private:
     bool pressBegan(const Press& press) override;
@@ -38,4 +42,5 @@ private:
     double m_minimumDuration = kDefaultMinimumPressDuration;
     std::shared_ptr<TimerHandle> m_wait;
     bool m_recognised = false;
+    QPointF m_position;  // global
 };

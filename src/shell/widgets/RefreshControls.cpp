@@ -5,13 +5,19 @@
 
 namespace RefreshControls {
 
+RefreshHeader* installHeader(QAbstractScrollArea* area, std::function<void()> loadNew)
+{
+    RefreshHeader* header = RefreshHeader::attach(area, std::move(loadNew));
+    header->setLastUpdatedTimeHidden(true);
+    header->setStateHidden(true);
+    return header;
+}
+
 Pair install(QAbstractScrollArea* area, std::function<void()> loadNew, std::function<void()> loadMore,
              const QString& footerIdleTitle)
 {
     Pair pair;
-    pair.header = RefreshHeader::attach(area, std::move(loadNew));
-    pair.header->setLastUpdatedTimeHidden(true);
-    pair.header->setStateHidden(true);
+    pair.header = installHeader(area, std::move(loadNew));
     pair.footer = LoadMoreFooter::attach(area, std::move(loadMore));
     pair.footer->setRefreshingTitleHidden(true);
     pair.footer->setIdleTitle(footerIdleTitle);

@@ -19,6 +19,9 @@ struct Pair {
     LoadMoreFooter* footer = nullptr;
 };
 
+// The header alone (lists that load no further pages at the bottom).
+RefreshHeader* installHeader(QAbstractScrollArea* area, std::function<void()> loadNew);
+
 Pair install(QAbstractScrollArea* area, std::function<void()> loadNew, std::function<void()> loadMore,
              const QString& footerIdleTitle);
 

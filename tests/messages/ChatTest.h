@@ -1,0 +1,205 @@
+#pragma once
+
+#include "messages/ChatRecordCell.h"
+#include "messages/SendPrivateMessagesViewController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toast.h"
+#include "shell/BaseviewController.h"
+#include "shell/ScreenRegistry.h"
+#include "support/ApiUiTest.h"
+#include "support/FakeCameraPermission.h"
+#include "support/FakeCameraPicker.h"
+#include "support/FakeObjectStore.h"
+#include "support/FakePhotoPicker.h"
+#include "support/FakeReachability.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+// A screen registered under the name of a screen of another area: it keeps what its opener
+// gave it.
+class OpenedScreen : public BaseviewController {
+public:
+    OpenedScreen(QString className, QVariantMap properties)
+        : className(std::move(className))
+        , properties(std::move(properties))
+    {
+    }
+
+    QString className;
+    QVariantMap properties;
+};
+
+// The chat in a navigation stack over a plain screen, against the fake API server and a fake
+// object store, with the device stand-ins the test scripts.
+class ChatTest : public ApiUiTest {
+protected:
+    static constexpr int W = 375;
+    static constexpr int H = 667;
+    static inline const QString kPartner = QStringLiteral("3001");
+    static inline const QString kNetworkFailure = QStringLiteral("网络请求超时");
+
+    void SetUp() override
+    {
+        ApiUiTest::SetUp();
+        ASSERT_TRUE(m_store.start());
+        settings().setValue("pictures/upload_url", m_store.uploadUrl());
+        settings().setValue("pictures/host", m_store.host());
+        environment().defaults->set("KTOKEN", "tok-chat");
+
+        reachability = std::make_shared<FakeReachability>();
+        environment().reachability = reachability;
+        cameraPermission = std::make_shared<FakeCameraPermission>();
+        environment().cameraPermission = cameraPermission;
+        environment().makePhotoPicker = [this](int maximum) {
+            photoPicker = std::make_shared<FakePhotoPicker>(maximum, albumPictures);
+            return photoPicker;
+        };
+        environment().makeCameraPicker = [this] {
+            cameraPicker = std::make_shared<FakeCameraPicker>(cameraShot);
+            return cameraPicker;
+        };
+        server().answerJson(path("v3/app_index/echo_qiniu_token"), {{"status", "true"}, {"uptoken", "up-token"}});
+
+        for (const char* name : {"ReportViewController", "MakeSureViewController", "UserMsgController"}) {
+            const QString className = QString::fromLatin1(name);
+            ScreenRegistry::registerClass(className, [className](const QVariantMap& properties) {
+                return std::make_shared<OpenedScreen>(className, properties);
+            });
+        }
+
+        home = std::make_shared<BaseviewController>();
+        home->setTitle("首页");
+        nav = std::make_shared<NavigationController>(home);
+        window().setRootViewController(nav);
+    }
+
+    void TearDown() override
+    {
+        chat.reset();
+        home.reset();
+        nav.reset();
+        window().setRootViewController(nullptr);
+        drain();
+        m_store.stop();
+        ApiUiTest::TearDown();
+    }
+
+    // ---- Records
+
+    static QJsonObject record(const QString& content, const QString& from = "he", const QString& type = "0",
+                              const QString& time = "2024-05-21 09:30")
+    {
+        return {{"content", content}, {"send_time", time}, {"type", type}, {"msg_from", from},
+                {"he_head_pic", "he.png"}, {"my_head_pic", "me.png"}};
+    }
+    // `count` text records "<prefix>0", "<prefix>1"…, alternating between the two writers.
+    static QJsonArray texts(int count, const QString& prefix = "m")
+    {
+        QJsonArray records;
+        for (int i = 0; i < count; ++i)
+            records.append(record(prefix + QString::number(i), i % 2 ? "me" : "he"));
+        return records;
+    }
+    static QJsonObject page(const QJsonValue& records) { return {{"status", "true"}, {"msg", ""}, {"data", records}}; }
+
+    static QString recordsPath() { return path("v3/msg/get_private_msg"); }
+    static QString sendPath() { return path("v3/msg/send_msg_to"); }
+
+    void answerRecords(const QJsonValue& records) { server().answerJson(recordsPath(), page(records)); }
+    void answerRecordsOnce(const QJsonValue& records, int delayMs = 0)
+    {
+        server().answerOnce(recordsPath(), FakeResponse::json(page(records)).delayed(delayMs));
+    }
+    void answerSend(const QString& status, int delayMs = 0)
+    {
+        server().answer(sendPath(), FakeResponse::json({{"status", status}, {"msg", "ok"}}).delayed(delayMs));
+    }
+    int recordRequests() { return server().requestCount(recordsPath()); }
+    QStringList requestedPages()
+    {
+        QStringList pages;
+        for (const FakeRequest& request : server().requests(recordsPath()))
+            pages << request.queryValue("page");
+        return pages;
+    }
+
+    // Pushes the chat with the partner and waits until the newest page has been asked for and,
+    // with `rows` >= 0, until that many rows show.
+    void openChat(int rows = -1)
+    {
+        chat = std::make_shared<SendPrivateMessagesViewController>();
+        chat->setUser_id(kPartner);
+        chat->setTitle("林小雨");
+        nav->pushViewController(chat, false);
+        ASSERT_TRUE(waitFor([&] { return recordRequests() >= 1; }));
+        if (rows >= 0) {
+            ASSERT_TRUE(waitFor([&] { return chat->rows().size() == rows; }));
+        }
+        drain();
+    }
+
+    TableView& table() { return *chat->tableView(); }
+    ChatRecordCell* cellAt(int row)
+    {
+        table().scrollToRowAtIndexPath({0, row}, TableView::ScrollPosition::Middle, false);
+        return dynamic_cast<ChatRecordCell*>(table().cellForRowAtIndexPath({0, row}));
+    }
+    // The rows' texts top to bottom (a picture row's key).
+    QStringList rowTexts()
+    {
+        QStringList texts;
+        for (const ChatRow& row : chat->rows())
+            texts << row.text(chat->mainArray());
+        return texts;
+    }
+
+    // Pulls the records down from their top.
+    void pullDown()
+    {
+        table().setContentOffset({0, table().minimumContentOffsetY()});
+        RefreshHeader* header = RefreshHeader::of(&table());
+        ASSERT_TRUE(header);
+        ASSERT_TRUE(header->simulatePullDown());
+    }
+    bool refreshing() { return RefreshHeader::of(&table())->isRefreshing(); }
+
+    // Types into the chat's input as a person would.
+    void typeMessage(const QString& text) { ASSERT_TRUE(driver().type(chat->mainTextView(), text)); }
+
+    // Holds a finger on the widget for `seconds` of the virtual clock.
+    void holdOn(QWidget* widget, double seconds, QPoint at = {})
+    {
+        const QPoint point = at.isNull() ? widget->rect().center() : at;
+        QTest::mousePress(widget, Qt::LeftButton, {}, point);
+        scheduler().advance(seconds);
+        drain();
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
+        drain();
+    }
+
+    std::shared_ptr<OpenedScreen> topOpened() { return std::dynamic_pointer_cast<OpenedScreen>(nav->topViewController()); }
+
+    FakeObjectStore& store() { return m_store; }
+
+    std::shared_ptr<FakeReachability> reachability;
+    std::shared_ptr<FakeCameraPermission> cameraPermission;
+    QList<QImage> albumPictures;
+    QImage cameraShot;
+    std::shared_ptr<FakePhotoPicker> photoPicker;
+    std::shared_ptr<FakeCameraPicker> cameraPicker;
+
+    std::shared_ptr<BaseviewController> home;
+    std::shared_ptr<NavigationController> nav;
+    std::shared_ptr<SendPrivateMessagesViewController> chat;
+
+private:
+    FakeObjectStore m_store;
+};

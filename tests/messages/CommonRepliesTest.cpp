@@ -1,0 +1,321 @@
+#include "ChatTest.h"
+
+#include "messages/NormalTextView.h"
+#include "messages/ShowMyReplyView.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/AttributedLabel.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+
+#include <QInputMethodEvent>
+
+namespace {
+
+class CommonRepliesTest : public ChatTest {
+protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        answerRecords(texts(2));
+        openChat(2);
+    }
+
+    static QString listPath() { return path("v3/vkt/api/get_msg_often_content"); }
+    static QString deletePath() { return path("v3/vkt/api/del_msg_often_content"); }
+    static QString addPath() { return path("v3/vkt/api/add_msg_often_content"); }
+
+    static QJsonObject reply(const QString& id, const QString& content)
+    {
+        return {{"id", id}, {"user_id", "1001"}, {"content", content}, {"add_date", "2024-05-20"}};
+    }
+    void answerList(const QJsonArray& replies)
+    {
+        server().answerJson(listPath(), {{"status", "true"}, {"msg", ""}, {"data", replies}});
+    }
+
+    // Opens the popup and waits for its list's answer to show (or, for answers that show
+    // nothing, for the request).
+    ShowMyReplyView* openPopup(const std::function<bool(ShowMyReplyView*)>& shown = {})
+    {
+        const int before = server().requestCount(listPath());
+        if (!driver().tapText("常用语"))
+            return nullptr;
+        ShowMyReplyView* popup = chat->replyView();
+        if (!popup)
+            return nullptr;
+        const bool answered = waitFor([&] {
+            return shown ? shown(popup) : server().requestCount(listPath()) > before;
+        });
+        drain();
+        return answered ? popup : nullptr;
+    }
+    static bool listShows(ShowMyReplyView* popup, int rows)
+    {
+        return popup->tableView() && popup->tableView()->isVisible() && popup->mainArray().size() == rows;
+    }
+    static bool hintShows(ShowMyReplyView* popup) { return popup->hintLabel() && popup->hintLabel()->isVisible(); }
+
+    NormalTextView* openEditor()
+    {
+        answerList({});
+        ShowMyReplyView* popup = openPopup([](ShowMyReplyView* p) { return listShows(p, 0); });
+        if (!popup || !driver().tapText("添加"))
+            return nullptr;
+        drain();
+        return popup->addTextView();
+    }
+};
+
+}  // namespace
+
+TEST_F(CommonRepliesTest, ThePopupShowsWhatTheListAnswerHolds)
+{
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        bool list;
+        int rows;
+        bool hint;
+        QStringList toasts;
+    };
+    const Case cases[] = {
+        {"two replies", FakeResponse::json({{"status", "true"}, {"data", QJsonArray{reply("1", "你好"), reply("2", "稍等")}}}),
+         true, 2, false, {}},
+        {"an empty list", FakeResponse::json({{"status", "true"}, {"data", QJsonArray()}}), true, 0, false, {}},
+        {"no data", FakeResponse::json({{"status", "true"}}), true, 0, false, {}},
+        {"data not a list", FakeResponse::json({{"status", "true"}, {"data", "x"}}), true, 0, false, {}},
+        {"none saved", FakeResponse::json({{"status", "false"}, {"msg", "暂无"}}), false, 0, true, {}},
+        {"another status", FakeResponse::json({{"status", "error"}}), false, 0, false, {}},
+        {"network failure", FakeResponse::dropped(), false, 0, false, {kNetworkFailure}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().answer(listPath(), c.answer);
+        ShowMyReplyView* popup = openPopup();
+        ASSERT_TRUE(popup);
+        if (!c.toasts.isEmpty())
+            ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == c.toasts; }));
+        else if (c.list || c.hint)
+            ASSERT_TRUE(waitFor([&] { return c.list ? listShows(popup, c.rows) : hintShows(popup); }));
+        else
+            QTest::qWait(300);  // an answer that shows nothing: let it come
+        drain();
+        EXPECT_EQ(popup->tableView() && popup->tableView()->isVisible(), c.list);
+        EXPECT_EQ(hintShows(popup), c.hint);
+        if (c.list) {
+            EXPECT_EQ(popup->tableView()->numberOfRowsInSection(0), c.rows);
+        }
+        if (c.hint) {
+            EXPECT_EQ(popup->hintLabel()->text(), ShowMyReplyView::kHint);
+        }
+        EXPECT_EQ(driver().toastTexts(), c.toasts);
+        scheduler().advance(2.1);
+        ASSERT_TRUE(driver().tapText("取消"));
+        drain();
+        EXPECT_FALSE(popup->isVisible());
+        server().clearRequests();
+    }
+}
+
+TEST_F(CommonRepliesTest, AListAfterTheHintAndAnEmptyAnswerAfterAListShowWhatTheLatestSays)
+{
+    server().answerJson(listPath(), {{"status", "false"}});
+    ShowMyReplyView* popup = openPopup(hintShows);
+    ASSERT_TRUE(popup);
+
+    answerList({reply("1", "你好")});
+    chat->getDataWithView(popup);
+    ASSERT_TRUE(waitFor([&] { return listShows(popup, 1); }));
+    EXPECT_FALSE(hintShows(popup)) << "the list is back in the hint's place";
+
+    server().answerJson(listPath(), {{"status", "true"}});
+    chat->getDataWithView(popup);
+    ASSERT_TRUE(waitFor([&] { return listShows(popup, 0); }));
+    EXPECT_EQ(popup->tableView()->numberOfRowsInSection(0), 0) << "no stale rows";
+}
+
+TEST_F(CommonRepliesTest, ChoosingAReplyPutsItInTheInputInPlaceOfWhatWasTyped)
+{
+    chat->mainTextView()->setText("typed before");
+    answerList({reply("1", "你好，有什么可以帮助你的吗？"), reply("2", "稍等")});
+    ShowMyReplyView* popup = openPopup([](ShowMyReplyView* p) { return listShows(p, 2); });
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->back()->geometry(), QRect(0, H - 325, W, 325));
+    ASSERT_TRUE(driver().tapText("你好，有什么可以帮助你的吗？"));
+    drain();
+    EXPECT_EQ(chat->mainTextView()->text(), "你好，有什么可以帮助你的吗？");
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(server().requestCount(sendPath()), 0) << "nothing is sent";
+}
+
+TEST_F(CommonRepliesTest, ATouchOutsideTheButtonsAndTheListClosesThePopup)
+{
+    answerList({reply("1", "你好")});
+    ShowMyReplyView* popup = openPopup([](ShowMyReplyView* p) { return listShows(p, 1); });
+    ASSERT_TRUE(popup);
+    driver().tapAt(QPoint(W / 2, 100));  // the backdrop
+    drain();
+    EXPECT_FALSE(popup->isVisible());
+
+    popup = openPopup([](ShowMyReplyView* p) { return listShows(p, 1); });
+    ASSERT_TRUE(popup);
+    driver().tapAt(QPoint(W / 2, H - 325 + 5));  // the sheet above its title
+    drain();
+    EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(CommonRepliesTest, ALongPressOnAReplyDeletesItAfterTheQuestion)
+{
+    answerList({reply("11", "你好"), reply("12", "稍等")});
+    ShowMyReplyView* popup = openPopup([](ShowMyReplyView* p) { return listShows(p, 2); });
+    ASSERT_TRUE(popup);
+    TableView* list = popup->tableView();
+    const QPoint secondRow = list->mapFromContent(list->rectForRowAtIndexPath({0, 1}).center()).toPoint();
+
+    // Shorter than a second: a choice, not a deletion.
+    holdOn(list->viewport(), 0.5, secondRow);
+    EXPECT_FALSE(driver().alert());
+    EXPECT_EQ(chat->mainTextView()->text(), "稍等");
+
+    popup = openPopup([](ShowMyReplyView* p) { return listShows(p, 2); });
+    ASSERT_TRUE(popup);
+    list = popup->tableView();
+    holdOn(list->viewport(), 1.0, secondRow);
+    auto alert = driver().alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "确定删除该常用语吗？");
+    EXPECT_EQ(alert->message, "");
+    EXPECT_EQ(alert->actions, (QStringList{"取消", "删除"}));
+    EXPECT_TRUE(popup->isVisible()) << "the press chose nothing";
+
+    server().answerJson(deletePath(), {{"status", "true"}, {"msg", "删除成功"}});
+    answerList({reply("11", "你好")});
+    const int lists = server().requestCount(listPath());
+    ASSERT_TRUE(driver().tapAlertAction("删除"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"删除成功"}; }));
+    const FakeRequest request = *server().lastRequest(deletePath());
+    EXPECT_EQ(request.queryValue("id"), "12");
+    EXPECT_EQ(request.queryValue("token"), "tok-chat");
+    EXPECT_EQ(server().requestCount(listPath()), lists) << "the list is asked for when the toast ends";
+    scheduler().advance(1.0);
+    ASSERT_TRUE(waitFor([&] { return listShows(popup, 1); }));
+
+    // "取消" sends nothing.
+    holdOn(list->viewport(), 1.0, list->mapFromContent(list->rectForRowAtIndexPath({0, 0}).center()).toPoint());
+    ASSERT_TRUE(driver().tapAlertAction("取消"));
+    EXPECT_EQ(server().requestCount(deletePath()), 1);
+}
+
+TEST_F(CommonRepliesTest, TheEditorStartsWithTheHintWhichTypingReplaces)
+{
+    NormalTextView* editor = openEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(chat->replyView()->isVisible()) << "the popup closes";
+    EXPECT_EQ(editor->mainField()->text(), NormalTextView::kHint);
+    EXPECT_EQ(editor->lookLabel()->text(), "0/200");
+    EXPECT_TRUE(window().keyboard()->isShown()) << "the keyboard comes up with the editor";
+
+    QTest::keyClicks(editor->mainField(), "ok");
+    EXPECT_EQ(editor->mainField()->text(), "ok");
+    EXPECT_EQ(editor->lookLabel()->text(), "2/200");
+}
+
+TEST_F(CommonRepliesTest, TheEditorCutsLongTextsAndCountsInTheAccentColour)
+{
+    NormalTextView* editor = openEditor();
+    ASSERT_TRUE(editor);
+    editor->mainField()->setText(QString());
+    QInputMethodEvent paste;
+    paste.setCommitString(QString(205, QLatin1Char('x')));
+    QApplication::sendEvent(editor->mainField(), &paste);
+    EXPECT_EQ(editor->mainField()->text(), QString(200, QLatin1Char('x')));
+    EXPECT_EQ(editor->lookLabel()->text(), "200/200");
+
+    struct Case {
+        int length;
+        int digits;
+    };
+    for (const Case c : {Case{0, 1}, Case{9, 1}, Case{10, 2}, Case{99, 2}, Case{100, 3}, Case{200, 3}}) {
+        const AttributedString text = NormalTextView::counterText(c.length);
+        EXPECT_EQ(text.text, QString("%1/200").arg(c.length));
+        ASSERT_EQ(text.ranges.size(), 2u);
+        EXPECT_EQ(text.ranges.at(0).length, c.digits);
+        EXPECT_EQ(text.ranges.at(0).color, Colors::accent);
+        EXPECT_EQ(text.ranges.at(1).start, c.digits);
+        EXPECT_EQ(text.ranges.at(1).color, Colors::lightGrey);
+    }
+}
+
+TEST_F(CommonRepliesTest, AChineseCompositionLeavesTheCounterAsItWas)
+{
+    settings().setValue("device/input_language", "zh-Hans");
+    NormalTextView* editor = openEditor();
+    ASSERT_TRUE(editor);
+    editor->mainField()->setText("ab");
+    editor->checkText();
+    EXPECT_EQ(editor->lookLabel()->text(), "2/200");
+
+    QInputMethodEvent composing("ni", {});
+    QApplication::sendEvent(editor->mainField(), &composing);
+    ASSERT_TRUE(editor->mainField()->hasMarkedText());
+    EXPECT_EQ(editor->lookLabel()->text(), "2/200");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("你"));
+    QApplication::sendEvent(editor->mainField(), &commit);
+    EXPECT_EQ(editor->lookLabel()->text(), "3/200");
+}
+
+TEST_F(CommonRepliesTest, SavingSendsTheTextAndClosesTheEditorAfterTheToast)
+{
+    NormalTextView* editor = openEditor();
+    ASSERT_TRUE(editor);
+    QPointer<NormalTextView> guard(editor);
+
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    for (const Case& c : {Case{"the hint", NormalTextView::kHint}, Case{"blank", " \t "}}) {
+        SCOPED_TRACE(c.name);
+        editor->mainField()->setText(c.text);
+        ASSERT_TRUE(driver().tapText("保存"));
+        EXPECT_EQ(driver().toastTexts(), QStringList{"请输入内容再保存"});
+        scheduler().advance(1.1);
+        drain();
+    }
+
+    server().answer(addPath(), FakeResponse::json({{"status", "false"}, {"msg", "no"}}));
+    editor->mainField()->setText(" \n");
+    ASSERT_TRUE(driver().tapText("保存"));
+    ASSERT_TRUE(waitFor([&] { return server().requestCount(addPath()) == 1 && !editor->isSaving(); }));
+    EXPECT_EQ(server().lastRequest(addPath())->queryValue("content"), " \n") << "a line break is content";
+    EXPECT_TRUE(editor->isVisible()) << "a refusal leaves the editor";
+
+    server().answer(addPath(), FakeResponse::json({{"status", "true"}, {"msg", "添加成功"}}).delayed(300));
+    editor->mainField()->setText("明天见");
+    ASSERT_TRUE(driver().tapText("保存"));
+    ASSERT_TRUE(driver().tapText("保存"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"添加成功"}; }));
+    ASSERT_TRUE(driver().tapText("保存"));
+    EXPECT_EQ(server().requestCount(addPath()), 2) << "one request for the three taps";
+    EXPECT_EQ(server().lastRequest(addPath())->queryValue("content"), "明天见");
+    scheduler().advance(1.9);
+    drain();
+    EXPECT_TRUE(guard && guard->isVisible());
+    scheduler().advance(0.2);
+    drain();
+    EXPECT_FALSE(guard) << "the editor closes when the toast ends";
+    EXPECT_FALSE(chat->replyView()->isVisible()) << "the popup does not come back";
+}
+
+TEST_F(CommonRepliesTest, TheCloseButtonTakesTheEditorAway)
+{
+    NormalTextView* editor = openEditor();
+    ASSERT_TRUE(editor);
+    QPointer<NormalTextView> guard(editor);
+    ASSERT_TRUE(driver().tapName("replyEditorClose"));
+    drain();
+    EXPECT_FALSE(guard);
+    EXPECT_FALSE(window().keyboard()->isShown());
+}
