@@ -1,7 +1,6 @@
 #include "WalletScreenTest.h"
 
 #include "platform/ui/Keyboard.h"
-#include "wallet/RechargeViewController.h"
 
 #include <ostream>
 #include <tuple>
@@ -40,12 +39,7 @@ protected:
             answerBalance(0);
             m_pay = pushPayScreen(kAmount, "42", "b-77");
         } else {
-            m_wallet = std::make_shared<BaseviewController>();
-            m_wallet->setTitle("我的钱包");
-            nav->pushViewController(m_wallet, false);
-            m_recharge = std::make_shared<RechargeViewController>();
-            nav->pushViewController(m_recharge, true);
-            drain();
+            m_recharge = pushRechargeScreen(m_wallet);
             ASSERT_TRUE(driver().tap(m_recharge->tf()));
             typeDigits(kAmount);
         }

@@ -1,7 +1,6 @@
 #include "WalletScreenTest.h"
 
 #include "platform/ui/Keyboard.h"
-#include "wallet/RechargeViewController.h"
 
 #include <QTest>
 
@@ -13,12 +12,7 @@ protected:
     void SetUp() override
     {
         WalletScreenTest::SetUp();
-        wallet = std::make_shared<BaseviewController>();
-        wallet->setTitle("我的钱包");
-        nav->pushViewController(wallet, false);
-        screen = std::make_shared<RechargeViewController>();
-        nav->pushViewController(screen, true);
-        drain();
+        screen = pushRechargeScreen(wallet);
     }
 
     void TearDown() override

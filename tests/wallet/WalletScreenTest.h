@@ -14,6 +14,7 @@
 #include "shell/ScreenRegistry.h"
 #include "wallet/CustomKey.h"
 #include "wallet/PayViewController.h"
+#include "wallet/RechargeViewController.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -105,6 +106,20 @@ protected:
             EXPECT_TRUE(waitFor([&] { return screen->yemonge().has_value(); }));
         else
             EXPECT_TRUE(waitFor([&] { return requests("v3/vkt/api/user") > before; }));
+        drain();
+        return screen;
+    }
+
+    // ---- The recharge screen
+
+    // Pushes a wallet screen and over it the recharge screen, which a success returns to.
+    std::shared_ptr<RechargeViewController> pushRechargeScreen(std::shared_ptr<BaseviewController>& wallet)
+    {
+        wallet = std::make_shared<BaseviewController>();
+        wallet->setTitle("我的钱包");
+        nav->pushViewController(wallet, false);
+        auto screen = std::make_shared<RechargeViewController>();
+        nav->pushViewController(screen, true);
         drain();
         return screen;
     }
