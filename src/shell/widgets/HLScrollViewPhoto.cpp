@@ -1,7 +1,6 @@
 #include "shell/widgets/HLScrollViewPhoto.h"
 
 #include "platform/core/Environment.h"
-#include "platform/core/Settings.h"
 #include "platform/device/PhotoAlbum.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/AlertController.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/TapGesture.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
+#include "shell/widgets/PictureUrl.h"
 
 #include <cmath>
 
@@ -56,10 +56,9 @@ QList<ImageView*> HLScrollViewPhoto::pageImageViews() const
 void HLScrollViewPhoto::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    const QString host = env::settings().string(QStringLiteral("pictures/host"));
     m_imgNameArray.clear();
     for (const QString& key : m_array)
-        m_imgNameArray.append(QStringLiteral("http://") + host + QLatin1Char('/') + key);
+        m_imgNameArray.append(PictureUrl::full(key));
     m_pagindex = m_index;
 
     createUI();
