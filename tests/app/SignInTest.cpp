@@ -112,13 +112,12 @@ TEST_F(SignInTest, ServerTimeSetsTheOffsetFile)
         if (!c.timestamp.isNull())
             answer.insert("timestamp", c.timestamp);
         server().answerJson(path("v3/vkt/index/get_timestamp"), answer);
-        const int before = server().requestCount(path("v3/vkt/index/get_timestamp"));
+        const int answered = requestLog().handled(path("v3/vkt/index/get_timestamp"));
         auto login = showSignIn();
-        ASSERT_TRUE(waitFor([&] { return server().requestCount(path("v3/vkt/index/get_timestamp")) > before; }));
+        // Once the answer has been dealt with: a file "left as it was" then means something.
+        ASSERT_TRUE(waitFor([&] { return requestLog().handled(path("v3/vkt/index/get_timestamp")) > answered; }));
         const auto request = *server().lastRequest(path("v3/vkt/index/get_timestamp"));
         EXPECT_TRUE(request.rawQuery.isEmpty()) << "the server time is asked without parameters";
-        drain();
-        waitFor([] { return false; }, 100);
         const QString stored =
             PlistFile::readDictionary(ServerTimeOffset::filePath())->value("serverTimeMinusLocalTime").toString();
         EXPECT_EQ(stored, c.stored ? QString::fromUtf8(c.stored) : QString("77d")) << c.timestamp.toVariant().toString().toStdString();
