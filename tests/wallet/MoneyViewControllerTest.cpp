@@ -112,6 +112,7 @@ TEST_F(MoneyViewControllerTest, ShowsTheBalanceWithItsTwoFontsAndTheIncomeList)
     EXPECT_EQ(driver().navigationBarTitle(), "我的钱包");
     EXPECT_TRUE(driver().findByText("可用余额"));
     EXPECT_TRUE(driver().findByText("设置"));
+    driver().shot("loaded");
 
     // An unreadable balance leaves what is shown.
     answerBalance("lots");
@@ -179,8 +180,8 @@ TEST_F(MoneyViewControllerTest, ALoadMoreWhileTheFirstPageIsOutEndsWithoutAReque
     LoadMoreFooter* footer = LoadMoreFooter::of(wallet->tableview());
     footer->beginRefreshing();
     EXPECT_FALSE(footer->isRefreshing());
+    EXPECT_EQ(requestLog().started(path(kLedger)), 1);
     ASSERT_TRUE(waitFor([&] { return wallet->datasource().size() == 10; }));
-    drain();
     EXPECT_EQ(ledgerRequests(), (QList<QPair<QString, QString>>{{"in", "0"}}));
 }
 
@@ -268,9 +269,9 @@ TEST_F(WithdrawalTest, SendsTheFormAsTypedOnceAndKeepsIt)
     fill("100", "13900000000", " 张三 ", "654321");
     ASSERT_TRUE(driver().tapText("确认提现"));
     ASSERT_TRUE(driver().tapText("确认提现"));
+    EXPECT_EQ(requestLog().started(path("v3/vkt/api/balance_to_cash")), 1);
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("支付密码错误"); }));
-    drain();
-    ASSERT_EQ(requests("v3/vkt/api/balance_to_cash"), 1);
+    driver().shot("refused");
     const FakeRequest request = *server().lastRequest(path("v3/vkt/api/balance_to_cash"));
     EXPECT_EQ(request.queryValue("money"), "100");
     EXPECT_EQ(request.queryValue("phone"), "13900000000");
@@ -290,6 +291,5 @@ TEST_F(WithdrawalTest, AFailingCheckSendsNothing)
     fill("101", "13900000000", "张三", "654321");
     ASSERT_TRUE(driver().tapText("确认提现"));
     EXPECT_EQ(driver().toastTexts(), QStringList{"转出金额大于已有金额"});
-    drain();
-    EXPECT_EQ(requests("v3/vkt/api/balance_to_cash"), 0);
+    EXPECT_EQ(requestLog().started(path("v3/vkt/api/balance_to_cash")), 0);
 }

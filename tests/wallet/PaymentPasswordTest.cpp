@@ -74,6 +74,7 @@ TEST_F(PaymentPasswordTest, ThePinViewFillsItsBoxesAndClosesTheKeyboardAtSix)
     EXPECT_EQ(pin->text(), QString("123456"));
     EXPECT_EQ(boxes(pin), "123456");
     EXPECT_FALSE(keyboardShown());
+    driver().shot("six digits");
 
     // A seventh digit is refused: what is sent is what the boxes show.
     typePin(pin, "7");
@@ -118,8 +119,7 @@ TEST_F(PaymentPasswordTest, AnAcceptedCheckPushesOneChangeScreenWithThePasswordS
     screen->pinView()->clearText();
     letToastsEnd(1.0);
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<sureChangePassword>(nav->topViewController()) != nullptr; }));
-    drain();
-    EXPECT_EQ(requests("v3/my_purse/check_pay_password"), 1);
+    EXPECT_EQ(requestLog().started(path("v3/my_purse/check_pay_password")), 1);
     EXPECT_EQ(nav->viewControllers().size(), 5u);
     auto change = std::dynamic_pointer_cast<sureChangePassword>(nav->topViewController());
     EXPECT_EQ(change->old_pay_password(), "123456");
@@ -176,7 +176,7 @@ TEST_F(PaymentPasswordTest, ForgottenPasswordNeedsAPhoneAndACodeBeforeAnythingGo
     ASSERT_TRUE(tapButton("下一步"));
     EXPECT_EQ(driver().toastTexts(), QStringList{"输入验证码"});
     letToastsEnd();
-    EXPECT_EQ(server().requestCount(), 0);
+    EXPECT_EQ(requestLog().started(), 0);
 
     screen->identifyCode()->setText("1234");
     ASSERT_TRUE(tapButton("下一步"));
@@ -204,8 +204,7 @@ TEST_F(PaymentPasswordTest, TheCodeButtonCountsDownAfterATrueAnswerAndRestartsOn
     EXPECT_EQ(screen->identifybut()->title(), "59");
     // Taps go through the counting button and send nothing.
     driver().tap(screen->identifybut());
-    drain();
-    EXPECT_EQ(requests("v3/my_purse/send_forget_pay_password_msg"), 2);
+    EXPECT_EQ(requestLog().started(path("v3/my_purse/send_forget_pay_password_msg")), 2);
     scheduler().advance(58.0);
     EXPECT_EQ(screen->identifybut()->title(), "1");
     scheduler().advance(1.0);
