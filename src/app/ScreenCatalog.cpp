@@ -7,6 +7,7 @@
 #include "missions/HomePageViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "shell/ScreenRegistry.h"
+#include "wallet/MoneyViewController.h"
 
 namespace ScreenCatalog {
 
@@ -17,10 +18,18 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
+        auto wallet = std::make_shared<MoneyViewController>();
+        wallet->setTitle(properties.value(QStringLiteral("title")).toString());
+        wallet->setMo(properties.value(QStringLiteral("mo")).toString());
+        wallet->setHidesBottomBarWhenPushed(true);
+        return std::shared_ptr<ViewController>(wallet);
+    });
     ScreenRegistry::registerClass(QStringLiteral("SendPrivateMessagesViewController"), [](const QVariantMap& properties) {
         auto chat = std::make_shared<SendPrivateMessagesViewController>();
         chat->setUser_id(properties.value(QStringLiteral("user_id")).toString());
         chat->setTitle(properties.value(QStringLiteral("title")).toString());
+        chat->setHidesBottomBarWhenPushed(true);
         return std::shared_ptr<ViewController>(chat);
     });
 }
