@@ -65,6 +65,7 @@ TEST_F(ChatMenuTest, TheMoreMenuReportsAndPutsTheUserOnTheBlackList)
     openMoreMenu();
     auto sheet = driver().alert();
     ASSERT_TRUE(sheet);
+    driver().shot("alert");
     EXPECT_TRUE(sheet->actionSheet);
     EXPECT_EQ(sheet->title, "");
     EXPECT_EQ(sheet->actions, (QStringList{"举报", "添加到黑名单", "取消"}));
@@ -124,6 +125,7 @@ TEST_F(ChatMenuTest, TheBlackListIsAskedOnceWhileItsAnswerIsOnItsWay)
     server().answer(blackListPath(), FakeResponse::json({{"status", "true"}, {"msg", "已加入黑名单"}}).delayed(400));
     chat->addToBlackList();
     chat->addToBlackList();
+    EXPECT_EQ(requestLog().started(blackListPath()), 1);
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"已加入黑名单"}; }));
     EXPECT_EQ(server().requestCount(blackListPath()), 1);
 }

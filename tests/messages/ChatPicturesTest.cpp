@@ -100,6 +100,7 @@ TEST_F(ChatPicturesTest, AlbumPicturesAreUploadedWithTheirProgressThenSentAsOneM
     };
     for (const QStringList& step : steps)
         ASSERT_TRUE(waitFor([&] { return boxTexts() == step; })) << step.join(' ').toStdString();
+    driver().shot("uploading");
     ASSERT_TRUE(waitFor([&] { return sends() == 1; }));
     EXPECT_EQ(boxTexts(), (QStringList{"图片上传成功!", "上传完成", "3/3"}));
     EXPECT_DOUBLE_EQ(box()->progress()->progress(), 1.0);
@@ -111,6 +112,7 @@ TEST_F(ChatPicturesTest, AlbumPicturesAreUploadedWithTheirProgressThenSentAsOneM
     EXPECT_EQ(send.queryValue("type"), "1");
     EXPECT_EQ(send.queryValue("user_id"), kPartner);
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"发送成功"}; }));
+    driver().shot("toast");
 
     scheduler().advance(0.6);
     drain();
@@ -128,11 +130,9 @@ TEST_F(ChatPicturesTest, PickingNoPictureDoesNothing)
     openPanel();
     tapAlbum();
     ASSERT_TRUE(waitFor([&] { return photoPicker && photoPicker->presented == 1; }));
-    chat->getNetRecord();  // a sentinel after the pick's answer
-    ASSERT_TRUE(waitFor([&] { return recordRequests() == 2; }));
-    drain();
+    drain();  // the picker answers through the main queue
     EXPECT_FALSE(box());
-    EXPECT_EQ(server().requestCount(tokenPath()), 0);
+    EXPECT_EQ(requestLog().started(tokenPath()), 0);
     EXPECT_TRUE(store().uploads().isEmpty());
 }
 
@@ -143,6 +143,7 @@ TEST_F(ChatPicturesTest, AFailedUploadSaysSoAndSendsNothing)
     openPanel();
     tapAlbum();
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kUploadFailedToast}; }));
+    driver().shot("toast");
     EXPECT_EQ(boxTexts().value(0), "图片上传失败!");
     EXPECT_EQ(store().uploads().size(), 2) << "no picture after the failed one";
     scheduler().advance(0.9);
@@ -152,7 +153,7 @@ TEST_F(ChatPicturesTest, AFailedUploadSaysSoAndSendsNothing)
     drain();
     EXPECT_FALSE(box()) << "the box goes with the toast";
     EXPECT_TRUE(driver().toastTexts().isEmpty());
-    EXPECT_EQ(sends(), 0);
+    EXPECT_EQ(requestLog().started(sendPath()), 0);
 }
 
 TEST_F(ChatPicturesTest, WithoutANetworkNothingIsUploadedNorSentLater)
@@ -164,12 +165,9 @@ TEST_F(ChatPicturesTest, WithoutANetworkNothingIsUploadedNorSentLater)
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kUploadFailedToast}; }));
     EXPECT_FALSE(box()) << "the box goes at once";
     reachability->setStatus(Reachability::Status::ReachableViaWiFi);
-    // A sentinel after the second report.
-    chat->getNetRecord();
-    ASSERT_TRUE(waitFor([&] { return recordRequests() == 2; }));
-    drain();
-    EXPECT_EQ(server().requestCount(tokenPath()), 0);
-    EXPECT_EQ(sends(), 0);
+    drain();  // the second report comes through the event loop
+    EXPECT_EQ(requestLog().started(tokenPath()), 0);
+    EXPECT_EQ(requestLog().started(sendPath()), 0);
 }
 
 TEST_F(ChatPicturesTest, TheCameraSendsThePictureAsShotWithItsBytesProgress)
@@ -219,6 +217,7 @@ TEST_F(ChatPicturesTest, TheCameraWaitsForItsPermission)
         }
         if (c.alert) {
             ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
+            driver().shot("alert");
             const auto alert = *driver().alert();
             EXPECT_EQ(alert.title, "需要相机权限");
             EXPECT_EQ(alert.message, "请在[设置]→[隐私]→[相机]开启权限");

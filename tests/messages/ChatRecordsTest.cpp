@@ -19,6 +19,7 @@ TEST_F(ChatRecordsTest, OpeningAsksForTheNewestPageAndShowsALongConversationAtIt
 {
     answerRecords(texts(30));
     openChat(30);
+    driver().shot("loaded");
 
     const FakeRequest request = *server().lastRequest(recordsPath());
     EXPECT_TRUE(request.signatureValid);
@@ -57,6 +58,7 @@ TEST_F(ChatRecordsTest, RowsAreDrawnOnTheWritersSideWithTheirAvatarsAndBubbles)
 {
     answerRecords(QJsonArray{record("你好，我想接这个任务", "he"), record("可以", "me"), record("no writer", "")});
     openChat(3);
+    driver().shot("loaded");
 
     ChatRecordCell* theirs = cellAt(0);
     ASSERT_TRUE(theirs);
@@ -164,9 +166,8 @@ TEST_F(ChatRecordsTest, AnswersOvertakenByALaterLoadAreDropped)
     chat->mainTextView()->setText("hi");
     chat->sendcommentWithType("0");
     ASSERT_TRUE(waitFor([&] { return chat->rows().size() == 4; }));
-    // The opening's answer comes later and is dropped: nothing shows that it came, so wait
-    // past its delay.
-    QTest::qWait(900);
+    // The opening's answer comes later and is dropped.
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(recordsPath()) == 2; }));
     drain();
     EXPECT_EQ(rowTexts().first(), "fresh0") << "the slower answer of the opening does not wipe the newer page";
 
@@ -238,6 +239,7 @@ TEST_F(ChatRecordsTest, ALongPressOnATextBubbleCopiesItsText)
     holdOn(text, 0.6);
     QWidget* copy = driver().findByText("复制");
     ASSERT_TRUE(copy) << "the edit menu shows its one item";
+    driver().shot("menu");
     ASSERT_TRUE(driver().tap(copy));
     EXPECT_EQ(Clipboard::string(), "请在周五前完成");
 }

@@ -41,11 +41,13 @@ TEST_F(ChatSendTest, WhatIsSentIsTheTextAsTypedUnlessItHoldsNothingButSpacesAndT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server().clearRequests();
+        const int startedBefore = requestLog().started(sendPath());
         chat->mainTextView()->setText(c.text);
         chat->sendcommentWithType("0");
         if (!c.sent) {
             EXPECT_FALSE(chat->isSendingText()) << "nothing starts";
             ASSERT_EQ(driver().toastTexts(), QStringList{kEmptyToast});
+            driver().shot("toast");
             // Centred in the area below the screen's middle.
             const QRect toast = Toast::visibleToasts().first()->geometry();
             EXPECT_NEAR(toast.center().x(), W / 2, 1);
@@ -53,10 +55,7 @@ TEST_F(ChatSendTest, WhatIsSentIsTheTextAsTypedUnlessItHoldsNothingButSpacesAndT
             scheduler().advance(1.1);
             drain();
             EXPECT_TRUE(driver().toastTexts().isEmpty()) << "shown for a second";
-            // A sentinel request after the refused send: the server sees it and no send.
-            chat->getNetRecord();
-            ASSERT_TRUE(waitFor([&] { return recordRequests() == 1; }));
-            EXPECT_EQ(sends(), 0);
+            EXPECT_EQ(requestLog().started(sendPath()), startedBefore);
             continue;
         }
         ASSERT_TRUE(waitFor([&] { return sends() == 1 && !chat->isSendingText(); }));
@@ -107,9 +106,11 @@ TEST_F(ChatSendTest, WhileATextIsOnItsWayTheButtonAndTheReturnKeySendNothingAndN
     chat->mainTextView()->setText("first");
     ASSERT_TRUE(driver().tap(chat->sendText()));
     ASSERT_TRUE(driver().tap(chat->sendText()));
+    EXPECT_EQ(requestLog().started(sendPath()), 1);
     ASSERT_TRUE(waitFor([&] { return sends() == 1; }));
     chat->mainTextView()->setText("first and more");
     pressReturn();
+    EXPECT_EQ(requestLog().started(sendPath()), 1);
     EXPECT_EQ(input(), "first and more") << "no line break goes in either";
 
     // A picture message is not held back by the text on its way.
@@ -117,13 +118,8 @@ TEST_F(ChatSendTest, WhileATextIsOnItsWayTheButtonAndTheReturnKeySendNothingAndN
     ASSERT_TRUE(waitFor([&] { return sends() == 2; }));
     EXPECT_EQ(server().lastRequest(sendPath())->queryValue("type"), "1");
 
-    // The reload after the text's answer comes after any second send would have gone.
     ASSERT_TRUE(waitFor([&] { return recordRequests() >= 2 && !chat->isSendingText(); }));
     drain();
-    int textSends = 0;
-    for (const FakeRequest& request : server().requests(sendPath()))
-        textSends += request.queryValue("type") == "0";
-    EXPECT_EQ(textSends, 1);
     EXPECT_EQ(input(), "first and more") << "text typed meanwhile is not wiped";
 }
 

@@ -92,6 +92,7 @@ TEST_F(CommonRepliesTest, ThePopupShowsWhatTheListAnswerHolds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server().answer(listPath(), c.answer);
+        const int handledBefore = requestLog().handled(listPath());
         ShowMyReplyView* popup = openPopup();
         ASSERT_TRUE(popup);
         if (!c.toasts.isEmpty())
@@ -99,8 +100,9 @@ TEST_F(CommonRepliesTest, ThePopupShowsWhatTheListAnswerHolds)
         else if (c.list || c.hint)
             ASSERT_TRUE(waitFor([&] { return c.list ? listShows(popup, c.rows) : hintShows(popup); }));
         else
-            QTest::qWait(300);  // an answer that shows nothing: let it come
+            ASSERT_TRUE(waitFor([&] { return requestLog().handled(listPath()) == handledBefore + 1; }));
         drain();
+        driver().shot(c.name);
         EXPECT_EQ(popup->tableView() && popup->tableView()->isVisible(), c.list);
         EXPECT_EQ(hintShows(popup), c.hint);
         if (c.list) {
@@ -184,6 +186,7 @@ TEST_F(CommonRepliesTest, ALongPressOnAReplyDeletesItAfterTheQuestion)
     holdOn(list->viewport(), 1.0, secondRow);
     auto alert = driver().alert();
     ASSERT_TRUE(alert);
+    driver().shot("alert");
     EXPECT_EQ(alert->title, "确定删除该常用语吗？");
     EXPECT_EQ(alert->message, "");
     EXPECT_EQ(alert->actions, (QStringList{"取消", "删除"}));
@@ -211,6 +214,7 @@ TEST_F(CommonRepliesTest, TheEditorStartsWithTheHintWhichTypingReplaces)
 {
     NormalTextView* editor = openEditor();
     ASSERT_TRUE(editor);
+    driver().shot("editor");
     EXPECT_FALSE(chat->replyView()->isVisible()) << "the popup closes";
     EXPECT_EQ(editor->mainField()->text(), NormalTextView::kHint);
     EXPECT_EQ(editor->lookLabel()->text(), "0/200");
