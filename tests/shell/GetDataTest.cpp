@@ -93,6 +93,7 @@ TEST_F(GetDataTest, AnswersThatAreNotADictionaryFail)
         {"empty body", FakeResponse::raw("", "application/json"), false},
         {"server error", FakeResponse::json({{"status", "true"}}, 500), false},
         {"dropped", FakeResponse::dropped(), false},
+        {"past the size limit", FakeResponse::oversized((1 << 20) + 1, true), false},
     };
     for (const auto& c : cases) {
         server().answer(path("v3/x"), c.response);
