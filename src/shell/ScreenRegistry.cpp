@@ -22,10 +22,10 @@ bool isRegistered(const QString& className)
     return factories().contains(className);
 }
 
-std::shared_ptr<ViewController> create(const QString& className)
+std::shared_ptr<ViewController> create(const QString& className, const QVariantMap& properties)
 {
     const auto it = factories().constFind(className);
-    return it == factories().constEnd() ? nullptr : (*it)();
+    return it == factories().constEnd() ? nullptr : (*it)(properties);
 }
 
 }  // namespace ScreenRegistry

@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/LogScrubber.h"
+#include "platform/core/ModelMapper.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
+#include "shell/Money.h"
 #include "shell/Session.h"
 #include "shell/widgets/ColorHelper.h"
 #include "shell/widgets/Customkongjian.h"
@@ -45,36 +47,13 @@ constexpr MethodRow kRows[] = {
     {"wallet", "余额支付"},
 };
 
-// The balance as the server gives it: a number, or a text holding one.
-std::optional<double> readBalance(const QJsonValue& value)
-{
-    double balance = 0;
-    if (value.isDouble()) {
-        balance = value.toDouble();
-    } else if (value.isString()) {
-        bool ok = false;
-        balance = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(balance))
-        return std::nullopt;
-    return balance;
-}
-
 // An amount in cents: plain amounts exactly, other decimal texts rounded to the cent. A text
 // that holds no number counts as nothing to compare, and the server decides.
 qint64 amountInCents(const QString& amount)
 {
     if (const auto cents = PaymentChecks::cents(amount))
         return *cents;
-    bool ok = false;
-    const double value = amount.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e15)
-        return 0;
-    return std::llround(value * 100.0);
+    return Money::parseCents(amount).value_or(0);
 }
 
 void fill(QWidget* widget, const QColor& color)
@@ -183,7 +162,7 @@ void PayViewController::loadBalance()
                 return;
             if (!ApiResponse::isSuccess(answer))
                 return;
-            const auto balance = readBalance(answer.value(QLatin1String("data")).toObject().value(QLatin1String("balance")));
+            const auto balance = ModelMapper::number(answer.value(QLatin1String("data")).toObject().value(QLatin1String("balance")));
             if (!balance) {
                 qCInfo(lcPay) << "balance answer without a readable balance";
                 return;

@@ -46,6 +46,17 @@ protected:
         return answer.value_or(QJsonObject());
     }
 
+    // One signed GET with the session token, as the screens send it.
+    QJsonObject request(const QString& api, QVariantMap params = {})
+    {
+        params.insert(ApiRequest::sessionParams());
+        std::optional<QJsonObject> answer;
+        ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
+                        [&](const HttpError&) { answer = QJsonObject(); });
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        return answer.value_or(QJsonObject());
+    }
+
     std::unique_ptr<StubServers> servers;
 };
 
@@ -103,4 +114,20 @@ TEST_F(StubRoundTripTest, TheDnsStubAnswersTheApiHostForTheResolversFallback)
     DnsResolver resolver({QString("127.0.0.1:%1").arg(servers->dnsPort()), 2000, false});
     EXPECT_EQ(resolver.resolveIPv4("api.quillora.test"), QStringList{"127.0.0.1"});
     EXPECT_TRUE(resolver.resolveIPv4("elsewhere.quillora.test").isEmpty());
+}
+
+TEST_F(StubRoundTripTest, ABalancePaymentPaysForAnUnpaidSampleMissionOnce)
+{
+    env::defaults().set("KTOKEN", signIn("13800000000", "123456").value("token").toString());
+    EXPECT_EQ(request("v3/vkt/api/user").value("data").toObject().value("balance").toString(), "235.50");
+
+    // The second sample mission waits for a taker unpaid: 2.37 for one place at two schools.
+    const QVariantMap payment{{"batch_id", "5002"}, {"mission_id", "5002"}, {"pay_password", "123456"}};
+    EXPECT_EQ(request("v3/vkt/api/balance_pay", payment).value("msg").toString(), "支付成功");
+    EXPECT_EQ(request("v3/vkt/api/user").value("data").toObject().value("balance").toString(), "230.76");
+
+    const QJsonObject again = request("v3/vkt/api/balance_pay", payment);
+    EXPECT_FALSE(ApiResponse::isSuccess(again));
+    EXPECT_EQ(again.value("msg").toString(), "该任务已支付");
+    EXPECT_EQ(request("v3/vkt/api/user").value("data").toObject().value("balance").toString(), "230.76");
 }

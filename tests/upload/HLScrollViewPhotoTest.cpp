@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
@@ -244,6 +245,9 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     EXPECT_TRUE(sheet->title.isEmpty());
     EXPECT_TRUE(sheet->message.isEmpty());
     EXPECT_EQ(sheet->actions, (QStringList{"保存图片", "取消"}));
+    const auto* cancel = dynamic_cast<Button*>(driver().findByText("取消"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->currentTitleColor(), QColor("#222227")) << "the cancel action is dark grey";
     ASSERT_TRUE(driver().tapAlertAction("保存图片"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存成功！"); }));
     EXPECT_EQ(lastSavedColour(), colourOf(4));

@@ -1,34 +1,47 @@
 #pragma once
 
+#include "StubArea.h"
+#include "StubRequest.h"
+
 #include <QJsonObject>
-#include <QList>
-#include <QPair>
 #include <QString>
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
-// The sample API server's answers. Paths are below "/index.php/". Sign-in and the server time
-// are computed; every other path answers from the sample file, or with a refusal.
+class StubAccounts;
+class StubMessages;
+class StubMissions;
+class StubWallet;
+
+// The sample API server's answers. Paths are below "/index.php/". Every request but the server
+// time must carry a valid signature; every endpoint but an area's open ones needs a session
+// token. One lock serialises the requests, so the areas keep plain state.
 class StubApi {
 public:
-    using Query = QList<QPair<QString, QString>>;
+    using Query = StubQuery;
 
     explicit StubApi(const QString& answersFile);
+    ~StubApi();
 
-    // `base` is "https://" + the Host header: the URL the client signed with.
-    QJsonObject answer(const QString& base, const QString& path, const Query& query);
+    // `base` is "https://" + the Host header: the URL the client signed with. `form` holds the
+    // fields of a POST body.
+    QJsonObject answer(const QString& base, const QString& path, const Query& query,
+                       const QString& method = QStringLiteral("GET"), const Query& form = {});
 
     static QString tokenFor(const QString& username);
 
 private:
-    QJsonObject login(const Query& query);
-    QJsonObject account() const;
-    // The wallet's endpoints: the account with its balance, the balance payment, the
-    // provider orders. Empty for any other path.
-    QJsonObject wallet(const QString& api, const Query& query);
-
-    QJsonObject m_answers;
+    QJsonObject m_sample;
+    std::unique_ptr<StubAccounts> m_accounts;
+    std::unique_ptr<StubWallet> m_wallet;
+    std::unique_ptr<StubMissions> m_missions;
+    std::unique_ptr<StubMessages> m_messages;
+    StubWorld m_world;
+    // The areas that answer endpoints, asked in order.
+    std::vector<StubArea*> m_areas;
+    std::vector<std::unique_ptr<StubArea>> m_ownAreas;
     std::mutex m_mutex;
     int m_uploadTokens = 0;
-    int m_orders = 0;
 };

@@ -14,12 +14,38 @@
 
 namespace {
 
+// The pairs of the URL's own query. httplib also puts the fields of a url-encoded POST body
+// among the parameters; the signature covers the URL only, so those are kept apart.
 StubApi::Query queryOf(const httplib::Request& request)
 {
     StubApi::Query query;
-    for (const auto& [key, value] : request.params)
+    const std::string& target = request.target;
+    const auto question = target.find('?');
+    if (question == std::string::npos)
+        return query;
+    httplib::Params params;
+    httplib::detail::parse_query_text(target.substr(question + 1), params);
+    for (const auto& [key, value] : params)
         query.append({QString::fromStdString(key), QString::fromStdString(value)});
     return query;
+}
+
+StubApi::Query formOf(const httplib::Request& request)
+{
+    StubApi::Query form;
+    if (request.method != "POST")
+        return form;
+    if (request.is_multipart_form_data()) {
+        for (const auto& [name, file] : request.files)
+            if (file.filename.empty())
+                form.append({QString::fromStdString(name), QString::fromStdString(file.content)});
+        return form;
+    }
+    httplib::Params params;
+    httplib::detail::parse_query_text(request.body, params);
+    for (const auto& [key, value] : params)
+        form.append({QString::fromStdString(key), QString::fromStdString(value)});
+    return form;
 }
 
 template <typename Server>
@@ -85,7 +111,8 @@ bool StubServers::start(int apiPort, int storePort, int dnsPort)
     const bool log = m_options.log;
     auto serveApi = [this, log](const httplib::Request& request, httplib::Response& response) {
         const QString base = "https://" + QString::fromStdString(request.get_header_value("Host"));
-        const QJsonObject answer = m_api->answer(base, QString::fromStdString(request.path), queryOf(request));
+        const QJsonObject answer = m_api->answer(base, QString::fromStdString(request.path), queryOf(request),
+                                                QString::fromStdString(request.method), formOf(request));
         if (log) {
             std::printf("api   %s %s -> %s\n", request.method.c_str(), request.path.c_str(),
                         answer.value("status").toString().toUtf8().constData());
@@ -154,10 +181,11 @@ void StubServers::stop()
 
 void StubServers::wait()
 {
-    if (m_dns)
-        m_dns->stop();
     if (m_apiThread.joinable())
         m_apiThread.join();
     if (m_storeThread.joinable())
         m_storeThread.join();
+    // The DNS server has no loop of its own to wait on: it serves until the others have stopped.
+    if (m_dns)
+        m_dns->stop();
 }

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLinearGradient>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -52,8 +54,49 @@ std::optional<QByteArray> StubStore::picture(const QString& key) const
         return std::nullopt;
     QFile file(m_folder + '/' + key);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return samplePicture(key);
     return file.readAll();
+}
+
+std::optional<QByteArray> StubStore::samplePicture(const QString& key)
+{
+    // "sample_avatar_N.png" and "sample_photo_N.png", drawn on request: the sample missions,
+    // students and chats refer to them.
+    static const QRegularExpression sample(QStringLiteral("^sample_(avatar|photo)_(\\d{1,3})\\.png$"));
+    const QRegularExpressionMatch match = sample.match(key);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const bool avatar = match.captured(1) == QLatin1String("avatar");
+    const int n = match.captured(2).toInt();
+    const QSize size = avatar ? QSize(160, 160) : QSize(640, 480);
+    QImage image(size, QImage::Format_RGB32);
+    const QColor base = QColor::fromHsv((n * 47) % 360, 90, 230);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, base.lighter(125));
+    gradient.setColorAt(1, base.darker(130));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 170));
+    if (avatar) {
+        // A head and shoulders.
+        painter.drawEllipse(QRectF(size.width() * 0.32, size.height() * 0.18, size.width() * 0.36, size.height() * 0.36));
+        painter.drawEllipse(QRectF(size.width() * 0.15, size.height() * 0.6, size.width() * 0.7, size.height() * 0.6));
+    } else {
+        // A sun over hills.
+        painter.drawEllipse(QRectF(size.width() * 0.68, size.height() * 0.12, size.width() * 0.14, size.width() * 0.14));
+        painter.setBrush(base.darker(170));
+        painter.drawEllipse(QRectF(-size.width() * 0.2, size.height() * 0.62, size.width() * 0.8, size.height() * 0.7));
+        painter.setBrush(base.darker(200));
+        painter.drawEllipse(QRectF(size.width() * 0.35, size.height() * 0.7, size.width() * 0.9, size.height() * 0.7));
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 std::optional<QByteArray> StubStore::picture(const QString& key, const QString& query) const

@@ -22,6 +22,7 @@ public:
 
 private:
     static bool validKey(const QString& key);
+    static std::optional<QByteArray> samplePicture(const QString& key);
 
     QString m_folder;
 };

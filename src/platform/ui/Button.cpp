@@ -156,6 +156,25 @@ void Button::setClipsToBounds(bool clips)
     update();
 }
 
+void Button::setBorder(double width, const QColor& color)
+{
+    m_borderWidth = std::max(0.0, width);
+    m_borderColor = color;
+    update();
+}
+
+void Button::setImageEdgeInsets(const QMarginsF& insets)
+{
+    m_imageInsets = insets;
+    update();
+}
+
+void Button::setTitleEdgeInsets(const QMarginsF& insets)
+{
+    m_titleInsets = insets;
+    update();
+}
+
 QFont Button::effectiveTitleFont() const
 {
     QFont font = m_titleFont;
@@ -219,9 +238,12 @@ void Button::paintEvent(QPaintEvent*)
     const double titleWidth = title.isEmpty() ? 0.0 : std::min(metrics.horizontalAdvance(shown), titleRoom);
     const double contentWidth = imageSize.width() + gap + titleWidth;
     double x = (bounds.width() - contentWidth) / 2.0;
+    // What an inset rect does to a piece centred in it.
+    auto shift = [](const QMarginsF& m) { return QPointF((m.left() - m.right()) / 2.0, (m.top() - m.bottom()) / 2.0); };
 
     if (!image.isNull()) {
-        const QRectF target(x, (bounds.height() - imageSize.height()) / 2.0, imageSize.width(), imageSize.height());
+        const QRectF target = QRectF(x, (bounds.height() - imageSize.height()) / 2.0, imageSize.width(), imageSize.height())
+                                  .translated(shift(m_imageInsets));
         if (m_kind == Kind::System && isDown())
             painter.setOpacity(0.2);
         painter.drawPixmap(target, image, QRectF(image.rect()));
@@ -231,7 +253,16 @@ void Button::paintEvent(QPaintEvent*)
     if (!title.isEmpty()) {
         painter.setFont(font);
         painter.setPen(currentTitleColor());
-        painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()).translated(shift(m_titleInsets)),
+                         Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
+    if (m_borderWidth > 0 && m_borderColor.isValid()) {
+        painter.setClipping(false);
+        const double half = m_borderWidth / 2.0;
+        const QRectF line = bounds.adjusted(half, half, -half, -half);
+        painter.setPen(QPen(m_borderColor, m_borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(line, std::max(0.0, m_cornerRadius - half), std::max(0.0, m_cornerRadius - half));
     }
 }
 

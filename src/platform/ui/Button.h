@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMap>
+#include <QMarginsF>
 #include <QPixmap>
 
 #include <functional>
@@ -61,6 +62,21 @@ public:
     bool clipsToBounds() const { return m_clips; }
     void setClipsToBounds(bool clips);
 
+    // A line along the bounds (inside the corner radius), drawn over the content; none at
+    // width 0.
+    void setBorder(double width, const QColor& color);
+    double borderWidth() const { return m_borderWidth; }
+    QColor borderColor() const { return m_borderColor; }
+
+    // Edge insets of the image and of the title, as on the phone: the rect the piece is centred
+    // in is the button's content rect inset by the margins (a negative margin widens it), so a
+    // piece moves by half the difference of opposite margins: top -10 and bottom 10 raise the
+    // image by 10, a right margin of -30 moves the title 15 to the right.
+    void setImageEdgeInsets(const QMarginsF& insets);
+    QMarginsF imageEdgeInsets() const { return m_imageInsets; }
+    void setTitleEdgeInsets(const QMarginsF& insets);
+    QMarginsF titleEdgeInsets() const { return m_titleInsets; }
+
     // Run on a tap (release inside). The button passed is this one.
     void setAction(Action action) { m_action = std::move(action); }
     void setAction(std::function<void()> action);
@@ -93,5 +109,9 @@ private:
     QColor m_background;
     double m_cornerRadius = 0.0;
     bool m_clips = false;
+    double m_borderWidth = 0.0;
+    QColor m_borderColor;
+    QMarginsF m_imageInsets;
+    QMarginsF m_titleInsets;
     Action m_action;
 };

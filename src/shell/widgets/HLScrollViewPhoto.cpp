@@ -1,10 +1,10 @@
 #include "shell/widgets/HLScrollViewPhoto.h"
 
 #include "platform/core/Environment.h"
-#include "platform/core/Settings.h"
 #include "platform/device/PhotoAlbum.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LongPressGesture.h"
 #include "platform/ui/PageControl.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/TapGesture.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
+#include "shell/widgets/PictureUrl.h"
 
 #include <cmath>
 
@@ -56,10 +57,9 @@ QList<ImageView*> HLScrollViewPhoto::pageImageViews() const
 void HLScrollViewPhoto::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    const QString host = env::settings().string(QStringLiteral("pictures/host"));
     m_imgNameArray.clear();
     for (const QString& key : m_array)
-        m_imgNameArray.append(QStringLiteral("http://") + host + QLatin1Char('/') + key);
+        m_imgNameArray.append(PictureUrl::full(key));
     m_pagindex = m_index;
 
     createUI();
@@ -168,7 +168,7 @@ void HLScrollViewPhoto::saveImage()
     if (m_original) {
         auto sheet = AlertController::create(QString(), QString(), AlertController::Style::ActionSheet);
         sheet->addAction(QStringLiteral("保存图片"), AlertAction::Style::Default, save);
-        sheet->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
+        sheet->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel, {}, Colors::darkText);
         presentViewController(sheet, true);
     } else {
         auto alert = AlertController::create(QStringLiteral("提示"), QStringLiteral("是否保存图片到本地"));

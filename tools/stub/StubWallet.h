@@ -1,0 +1,37 @@
+#pragma once
+
+#include "StubArea.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+
+// Each account's wallet for the run: the balance in cents, the payment password and the ledger
+// (newest first). Answers the account ("user"), the balance payment and the provider orders.
+class StubWallet : public StubArea {
+public:
+    StubWallet(StubWorld& world, const QJsonObject& sample);
+
+    QJsonObject answer(const StubRequest& request) override;
+
+    struct Purse {
+        qint64 balanceCents = 0;
+        QString payPassword;
+        // Ledger rows as the list gives them ("text", "mission_describe", "handle_time",
+        // "handle_money"), with "direction" "in" or "out"; newest first.
+        QList<QJsonObject> ledger;
+    };
+    Purse& purse(qint64 userId);
+
+    // Adds a ledger row and moves the balance by `cents` (negative for spending).
+    void record(qint64 userId, qint64 cents, const QString& badge, const QString& description);
+
+private:
+    QJsonObject user(const StubRequest& request);
+    QJsonObject balancePay(const StubRequest& request);
+    QJsonObject providerOrder(const StubRequest& request);
+
+    QJsonObject m_sample;
+    QHash<qint64, Purse> m_purses;
+    int m_orders = 0;
+};
