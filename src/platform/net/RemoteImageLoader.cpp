@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QCache>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -68,18 +67,14 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-// The cache holds what the person has looked at: its folder and files are the user's alone.
-constexpr QFile::Permissions kFolderPermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions kFilePermissions = QFile::ReadOwner | QFile::WriteOwner;
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    // The caches folder may have been emptied since the last write, or made by an older run.
-    const QString folder = QFileInfo(path).absolutePath();
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, kFolderPermissions);
+    // The cache holds what the person has looked at: its folder and files are the user's
+    // alone. The folder may have been emptied since the last write, or made by an older run.
+    Paths::makePrivateFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(kFilePermissions)
+    const bool written = file.open(QIODevice::WriteOnly)
+                         && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
                          && file.write(bytes) == bytes.size() && file.commit();
     if (!written)
         qCInfo(lcImages) << "cannot write a picture to the disk cache";
