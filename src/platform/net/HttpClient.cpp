@@ -173,10 +173,12 @@ struct HttpClient::Impl {
 
     using Send = std::function<void(Impl& impl, const QUrl& url, ResultHandler done)>;
 
-    // Every request's way in, from any thread: on the main thread, once the gate is open,
-    // parsed and sent.
-    void enter(const QString& urlText, ResultHandler done, Send send)
+    // Every request's way in, from any thread: traced at once, then on the main thread, once
+    // the gate is open, parsed and sent.
+    void enter(const char* method, const QString& urlText, ResultHandler done, Send send)
     {
+        if (options.trace)
+            done = options.trace(method, urlText, std::move(done));
         std::weak_ptr<int> guard = alive;
         Impl* impl = this;
         MainThread::run([guard, impl, urlText, done = std::move(done), send = std::move(send)]() mutable {
@@ -334,14 +336,14 @@ RequestGate& HttpClient::gate() const
 
 void HttpClient::get(const QString& url, ResultHandler done, HttpAnswerKind kind)
 {
-    d->enter(url, std::move(done), [kind](Impl& impl, const QUrl& parsed, ResultHandler done) {
+    d->enter("GET", url, std::move(done), [kind](Impl& impl, const QUrl& parsed, ResultHandler done) {
         impl.watch(impl.manager->get(impl.request(parsed, kind)), kind, std::move(done));
     });
 }
 
 void HttpClient::postForm(const QString& url, const HttpFormFields& fields, ResultHandler done)
 {
-    d->enter(url, std::move(done), [body = formBody(fields)](Impl& impl, const QUrl& parsed, ResultHandler done) {
+    d->enter("POST", url, std::move(done), [body = formBody(fields)](Impl& impl, const QUrl& parsed, ResultHandler done) {
         QNetworkRequest request = impl.request(parsed, HttpAnswerKind::Json);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -353,7 +355,7 @@ void HttpClient::postMultipart(const QString& url, const HttpFormFields& fields,
                                const QList<HttpFilePart>& files, ResultHandler done,
                                ProgressHandler progress)
 {
-    d->enter(url, std::move(done),
+    d->enter("POST", url, std::move(done),
              [fields, files, progress = std::move(progress)](Impl& impl, const QUrl& parsed, ResultHandler done) {
                  impl.sendMultipart(parsed, fields, files, std::move(done), progress);
              });

@@ -61,6 +61,8 @@ enum class HttpAnswerKind {
 // keeps coming.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
+    using ResultHandler = std::function<void(const HttpResult&)>;
+
     struct Options {
         QString apiHost;          // the name certificates are checked against for address URLs
         QString caBundlePath;     // optional PEM file whose roots are trusted too
@@ -68,9 +70,11 @@ public:
         int deadlineMs = 300'000; // the longest a request may take in all
         qint64 jsonLimitBytes = 1LL << 20;      // 1 MiB
         qint64 pictureLimitBytes = 10LL << 20;  // 10 MiB
+        // Sees every request where it starts, on the calling thread before anything else
+        // happens to it, and gives back the handler to call with its result. The tests count
+        // started requests and handled answers with it; the application leaves it empty.
+        std::function<ResultHandler(const QByteArray& method, const QString& url, ResultHandler done)> trace = nullptr;
     };
-
-    using ResultHandler = std::function<void(const HttpResult&)>;
     using ProgressHandler = std::function<void(qint64 sent, qint64 total)>;
     using JsonSuccess = std::function<void(const QJsonObject&)>;
     using JsonFailure = std::function<void(const HttpError&)>;
