@@ -27,8 +27,7 @@ protected:
         settings().setValue("api/host", kHost);
         settings().setValue("api/default_base_url",
                             QString("https://%1:%2/index.php/").arg(kHost).arg(server().port()));
-        environment().http = std::make_shared<HttpClient>(
-            HttpClient::Options{kHost, settings().string("api/ca_bundle")});
+        useHttpClient(kHost);
         server().setSigningBase(server().addressUrl());
     }
 
@@ -149,7 +148,10 @@ TEST_F(LaunchTest, WithoutATokenTheSignInStackComesFirst)
         auto stack = std::dynamic_pointer_cast<NavigationController>(window().rootViewController());
         ASSERT_TRUE(stack);
         EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(stack->topViewController()));
-        EXPECT_EQ(server().requestCount(path("v3/vkt/login")), 0);
+        drain();
+        // Requests made at launch wait for the address: only once it is known would one show.
+        ASSERT_TRUE(env::http().gate().isOpen());
+        EXPECT_EQ(requestLog().started(path("v3/vkt/login")), 0);
     }
 }
 
