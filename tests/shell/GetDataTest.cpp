@@ -140,11 +140,11 @@ TEST_F(GetDataTest, MethodsAndBodies)
     EXPECT_EQ(uploaded.formValue("name"), "x");
 
     // Any other method sends nothing and calls neither block.
-    const int before = server().requestCount();
+    const int before = requestLog().started();
     auto put = send(url, "PUT");
+    EXPECT_EQ(requestLog().started(), before);
     drain();
-    EXPECT_FALSE(waitFor([&] { return put->done; }, 300));
-    EXPECT_EQ(server().requestCount(), before);
+    EXPECT_FALSE(put->done);
 }
 
 TEST_F(GetDataTest, RequestPatternUsesIpOrTheDefaultBaseUrl)

@@ -242,7 +242,7 @@ TEST_F(RemoteImageLoaderTest, FailedFetchesLeaveThePlaceholderAndCacheNothing)
 TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
 {
     // The older picture arrives last.
-    store().delayFetch("red.png", 300);
+    store().holdFetch("red.png");
     ImageView view;
     auto older = show(view, store().pictureUrl("red.png"));
     auto newer = show(view, store().pictureUrl("blue.png"));
@@ -250,6 +250,7 @@ TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
     EXPECT_EQ(colorOf(view.image()), QColor(Qt::blue));
 
     // Once the older fetch has ended (its picture is cached), the view still shows the newer one.
+    store().releaseFetch("red.png");
     ASSERT_TRUE(waitFor([&] { return !loader().cachedImage(store().pictureUrl("red.png")).isNull(); }));
     drain();
     EXPECT_EQ(colorOf(view.image()), QColor(Qt::blue));
@@ -257,7 +258,6 @@ TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
     EXPECT_EQ(newer->completions, 1);
 
     // A cancelled view gets nothing either.
-    store().delayFetch("late.png", 200);
     store().put("late.png", encoded(picture(3, 3, Qt::yellow)));
     auto cancelled = show(view, store().pictureUrl("late.png"));
     RemoteImageLoader::cancel(&view);
@@ -269,19 +269,25 @@ TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
 
 TEST_F(RemoteImageLoaderTest, GoneViewsAndAGoneLoaderReceiveNothing)
 {
-    store().delayFetch("red.png", 100);
+    store().holdFetch("red.png");
     auto view = std::make_unique<ImageView>();
     auto outcome = show(*view, store().pictureUrl("red.png"));
     view.reset();
+    store().releaseFetch("red.png");
     ASSERT_TRUE(waitFor([&] { return !loader().cachedImage(store().pictureUrl("red.png")).isNull(); }));
     drain();
     EXPECT_EQ(outcome->completions, 0);
 
     // A loader that goes while its loads are under way ends them quietly.
+    store().holdFetch("blue.png");
     ImageView survivor;
     auto orphan = show(survivor, store().pictureUrl("blue.png"), placeholder());
+    ASSERT_TRUE(waitFor([&] { return store().heldFetches("blue.png") == 1; }));
     replaceLoader(nullptr);
-    waitFor([] { return false; }, 300);
+    store().releaseFetch("blue.png");
+    // The answer reached the client and was handed to what is left of the load.
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled("/blue.png") == 1; }));
+    drain();
     EXPECT_EQ(orphan->completions, 0);
     EXPECT_EQ(colorOf(survivor.image()), QColor(Qt::green));
 }
