@@ -5,6 +5,7 @@
 #include "messages/NewsViewController.h"
 #include "missions/HomePageViewController.h"
 #include "missions/TaskManageViewController.h"
+#include "missions/Task_DetailsViewController.h"
 #include "shell/ScreenRegistry.h"
 
 namespace ScreenCatalog {
@@ -16,6 +17,11 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    ScreenRegistry::registerClass(Task_DetailsViewController::kClassName, [](const QVariantMap& properties) {
+        auto screen = std::make_shared<Task_DetailsViewController>();
+        screen->setMission_id(properties.value(QStringLiteral("mission_id")).toString());
+        return std::static_pointer_cast<ViewController>(screen);
+    });
 }
 
 }  // namespace ScreenCatalog
