@@ -81,6 +81,7 @@ TEST_F(CommentsTest, AnEmptyListShowsTheSofaAndCommentsStackUnderThePage)
     EXPECT_NEAR(inPage(*screen, screen->sofa()).top(), area.top() + area.height() / 2.0 - 26, 1);
     EXPECT_NEAR(inPage(*screen, screen->sofalabel()).top(), area.top() + area.height() / 2.0 + 36, 1);
     EXPECT_TRUE(rows(*screen).isEmpty());
+    driver().shot("sofa");
 
     // Three comments: three rows, the first 10 below the area's top, each under the one before.
     answerComments({comment("1", "第一条"), comment("2", "第二条"), comment("3", "第三条")});
@@ -99,6 +100,7 @@ TEST_F(CommentsTest, AnEmptyListShowsTheSofaAndCommentsStackUnderThePage)
         total += row->height();
     }
     EXPECT_EQ(inRow<Label>(shown.at(1), "commentText")->text(), "第二条");
+    driver().shot("three comments");
     EXPECT_NEAR(screen->commentView()->height(), total + 52, 2);
     EXPECT_NEAR(screen->mainView()->contentSize().height(), screen->commentheight() + total + 72, 2);
 }
@@ -166,17 +168,19 @@ TEST_F(CommentsTest, ALikeRaisesTheCountOnceAndSendsOneRequest)
     EXPECT_EQ(request.queryValue("comment_id"), "7");
     EXPECT_EQ(request.queryValue("token"), "tok-123");
 
-    // A second tap does nothing: the like went out on the main thread, at once, the first time.
+    // A second tap does nothing.
     ASSERT_TRUE(driver().tap(like));
     drain();
     EXPECT_EQ(count->text(), "4");
-    // A third request for the other row arrives after anything the second tap could have sent.
-    ASSERT_TRUE(driver().tap(inRow<Button>(shown.at(1), "likeButton")));
-    ASSERT_TRUE(waitFor([&] { return server().lastRequest(path("v3/mission/like"))->queryValue("comment_id") == "8"; }));
-    EXPECT_EQ(requests("v3/mission/like"), 2);
-    EXPECT_EQ(inRow<Label>(shown.at(1), "likeCount")->text(), "1") << "a count that is not a number counts as 0";
+    EXPECT_EQ(requestLog().started(path("v3/mission/like")), 1);
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path("v3/mission/like")) == 1; }));
     drain();
     EXPECT_EQ(count->text(), "4") << "a liked count stays";
+    EXPECT_TRUE(like->isSelected());
+
+    ASSERT_TRUE(driver().tap(inRow<Button>(shown.at(1), "likeButton")));
+    EXPECT_EQ(inRow<Label>(shown.at(1), "likeCount")->text(), "1") << "a count that is not a number counts as 0";
+    EXPECT_EQ(requestLog().started(path("v3/mission/like")), 2);
 }
 
 TEST_F(CommentsTest, ALikeTheServerDidNotTakeIsPutBackAndCanBeTriedAgain)
@@ -263,21 +267,21 @@ TEST_F(CommentsTest, NothingToSendShowsTheToastAndSendsNothing)
         }
         ASSERT_TRUE(tapSend());
         EXPECT_EQ(driver().toastTexts(), QStringList{kNothingTyped});
+        driver().shot("nothing typed");
         EXPECT_TRUE(driver().spinnerTexts().isEmpty()) << "the write would start with its overlay";
+        EXPECT_EQ(requestLog().started(path("v3/mission/add_comment")), 0);
         scheduler().advance(0.9);
         drain();
         EXPECT_EQ(driver().toastTexts(), QStringList{kNothingTyped}) << "a second";
         letToastsEnd(0.2);
         EXPECT_TRUE(driver().toastTexts().isEmpty());
     }
-    // A comment sent now reaches the server first: nothing went before it.
+    EXPECT_EQ(requestLog().started(path("v3/mission/add_comment")), 0);
+    // The same button sends a comment that is there.
     server().answerJson(path("v3/mission/add_comment"), {{"status", "true"}, {"is_login", 1}});
     field()->setText("ok");
     ASSERT_TRUE(tapSend());
-    ASSERT_TRUE(waitFor([&] { return requests("v3/mission/add_comment") > 0; }));
-    drain();
-    EXPECT_EQ(requests("v3/mission/add_comment"), 1);
-    EXPECT_EQ(server().lastRequest(path("v3/mission/add_comment"))->queryValue("comment"), "ok");
+    EXPECT_EQ(requestLog().started(path("v3/mission/add_comment")), 1);
 }
 
 TEST_F(CommentsTest, AWrittenCommentEmptiesTheFieldAndReloadsTheList)
@@ -289,12 +293,14 @@ TEST_F(CommentsTest, AWrittenCommentEmptiesTheFieldAndReloadsTheList)
     typeComment("  第一个评论 ");
     ASSERT_TRUE(tapSend());
     EXPECT_EQ(driver().spinnerTexts(), QStringList{"发送中..."});
+    driver().shot("sending");
     EXPECT_FALSE(screen->sofa()) << "the sofa leaves at once";
 
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"评论成功"}; }));
     EXPECT_TRUE(driver().spinnerTexts().isEmpty());
     ASSERT_EQ(Toast::visibleToasts().size(), 1);
     EXPECT_TRUE(Toast::visibleToasts().first()->hasImage()) << "the check mark";
+    driver().shot("written");
     const FakeRequest request = *server().lastRequest(path("v3/mission/add_comment"));
     EXPECT_EQ(request.queryValue("comment"), "  第一个评论 ") << "untrimmed";
     EXPECT_EQ(request.queryValue("mission_id"), "42");
@@ -327,13 +333,14 @@ TEST_F(CommentsTest, AWriteNotTakenKeepsTheTextAndTheAreaAsItWas)
         server().clearRequests();
         server().answer(path("v3/mission/add_comment"), c.answer);
         auto screen = openWith({});
+        const int lists = requestLog().started(path("v3/mission/get_detail_comment"));
         typeComment("明天几点开始");
         ASSERT_TRUE(tapSend());
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
         EXPECT_TRUE(driver().spinnerTexts().isEmpty());
         EXPECT_EQ(field()->text(), "明天几点开始");
         EXPECT_EQ(field()->height(), 35);
-        EXPECT_EQ(requests("v3/mission/get_detail_comment"), 1) << "no reload";
+        EXPECT_EQ(requestLog().started(path("v3/mission/get_detail_comment")), lists) << "no reload";
         ASSERT_TRUE(screen->sofa()) << "the sofa is back";
         EXPECT_TRUE(screen->sofa()->isVisible());
 
@@ -352,15 +359,19 @@ TEST_F(CommentsTest, AWriteNotTakenKeepsTheTextAndTheAreaAsItWas)
 TEST_F(CommentsTest, ADoubleTapOnSendWritesOnce)
 {
     auto screen = openWith({});
-    server().answer(path("v3/mission/add_comment"),
-                    FakeResponse::json({{"status", "true"}, {"is_login", 1}}).delayed(300));
+    server().answerJson(path("v3/mission/add_comment"), {{"status", "true"}, {"is_login", 1}});
+    server().hold(path("v3/mission/add_comment"));
     typeComment("一条评论");
     ASSERT_TRUE(tapSend());
     // The overlay holds back touches while it shows; the second tap goes straight to the action.
     screen->sendcomment();
     drain();
+    EXPECT_EQ(requestLog().started(path("v3/mission/add_comment")), 1);
+    server().release(path("v3/mission/add_comment"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"评论成功"}; }));
-    EXPECT_EQ(requests("v3/mission/add_comment"), 1);
+    screen->sendcomment();
+    drain();
+    EXPECT_EQ(requestLog().started(path("v3/mission/add_comment")), 1) << "the field is empty now";
 }
 
 TEST_F(CommentsTest, AnExpiredSessionOnAWriteReturnsToSignInAndNothingMoreRuns)
@@ -376,27 +387,30 @@ TEST_F(CommentsTest, AnExpiredSessionOnAWriteReturnsToSignInAndNothingMoreRuns)
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(screen->textView()->text(), "你好");
-    EXPECT_EQ(requests("v3/mission/get_detail_comment"), 1) << "no reload";
+    EXPECT_EQ(requestLog().started(path("v3/mission/get_detail_comment")), 1) << "no reload";
 }
 
 TEST_F(CommentsTest, AnOlderCommentListArrivingLastIsDropped)
 {
-    // The first list is asked of a server that answers late; by then a newer list has come
-    // from another.
+    // The first list is asked of a server that holds its answer back; meanwhile a newer list
+    // comes from another. Then the older answer arrives.
     FakeApiServer late;
     ASSERT_TRUE(late.start());
-    late.answer(path("v3/mission/get_detail_comment"), FakeResponse::json(listAnswer({comment("1", "旧的")})).delayed(400));
     late.answerJson(path("v3/mission/get_detail"), detailAnswer(mission()));
+    late.answerJson(path("v3/mission/get_detail_comment"), listAnswer({comment("1", "旧的")}));
+    late.hold(path("v3/mission/get_detail_comment"));
     environment().defaults->set("IP", late.url("/index.php/"));
     answerComments({comment("1", "旧的"), comment("2", "新写的")});
 
     auto screen = pushDetail();
-    ASSERT_TRUE(waitFor([&] { return late.requestCount(path("v3/mission/get_detail_comment")) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return late.heldAnswers(path("v3/mission/get_detail_comment")) == 1; }));
     environment().defaults->set("IP", baseUrl());
     screen->getRequestcomment();
     ASSERT_TRUE(waitFor([&] { return screen->commentArry().size() == 2; }));
-    // The late answer comes and goes.
-    ASSERT_TRUE(waitFor([&] { return late.requestCount() >= 2 && false; }, 800) || true);
+    const int handled = requestLog().handled(path("v3/mission/get_detail_comment"));
+
+    late.release(path("v3/mission/get_detail_comment"));
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path("v3/mission/get_detail_comment")) == handled + 1; }));
     drain();
     EXPECT_EQ(screen->commentArry().size(), 2);
     EXPECT_EQ(rows(*screen).size(), 2);

@@ -99,6 +99,7 @@ TEST_F(Task_DetailsViewControllerTest, OpensWithOneDetailRequestAndShowsTheMissi
     EXPECT_EQ(screen->model().time, 75);
     EXPECT_EQ(screen->model().ID, 0) << "\"id\" is not \"ID\"";
     EXPECT_EQ(screen->responseObject().value("qiniu_url").toString(), "http://avatars.example/");
+    driver().shot("loaded");
 
     // The time at the right edge, the distance just left of it.
     const QRect time = inPage(*screen, screen->TimeLab());
@@ -244,6 +245,7 @@ TEST_F(Task_DetailsViewControllerTest, TheStateDecidesTheBlockTheTakerCardAndWhe
         }
         EXPECT_EQ(inPage(*screen, screen->lastView()), QRect(int(W - 140), inPage(*screen, screen->lastView()).top(), 128, 30));
         EXPECT_EQ(screen->readLab()->text(), c.readLab);
+        driver().shot("status " + c.status);
         EXPECT_EQ(named("takerButton") != nullptr, c.taker);
         EXPECT_EQ(named("takerBadge") != nullptr, c.taker) << "the taker is certified";
         if (c.taker) {
@@ -282,6 +284,7 @@ TEST_F(Task_DetailsViewControllerTest, TheSignUpVariantShowsPlacesAndIsGreyWhenF
         auto screen = pushDetail();
         EXPECT_TRUE(driver().findByText(c.joined + "/" + c.max));
         EXPECT_TRUE(driver().findByText(c.title));
+        driver().shot(c.title);
         auto* button = named<Button>("signUpButton");
         ASSERT_TRUE(button);
         EXPECT_EQ(button->isEnabled(), c.enabled);
@@ -415,7 +418,7 @@ TEST_F(Task_DetailsViewControllerTest, AnExpiredSessionReturnsToSignInAndNothing
         drain();
         EXPECT_TRUE(driver().toastTexts().isEmpty());
         EXPECT_EQ(screen->commentheight(), 0) << "no page";
-        EXPECT_EQ(requests("v3/mission/get_detail_comment"), 0);
+        EXPECT_EQ(requestLog().started(path("v3/mission/get_detail_comment")), 0);
         EXPECT_EQ(environment().defaults->string("KTOKEN"), "tok-123");
     }
 }
@@ -428,6 +431,7 @@ TEST_F(Task_DetailsViewControllerTest, ARefusedDetailShowsItsMessageThenLeavesIf
     scheduler().advance(0.9);
     drain();
     EXPECT_EQ(nav->topViewController(), screen) << "the toast stands for a second";
+    driver().shot("refused");
     letToastsEnd(0.2);
     EXPECT_EQ(nav->topViewController(), home);
 
@@ -440,7 +444,7 @@ TEST_F(Task_DetailsViewControllerTest, ARefusedDetailShowsItsMessageThenLeavesIf
     letToastsEnd(1.1);
     EXPECT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_EQ(nav->topViewController(), other);
-    EXPECT_EQ(requests("v3/mission/get_detail_comment"), 0);
+    EXPECT_EQ(requestLog().started(path("v3/mission/get_detail_comment")), 0);
 }
 
 TEST_F(Task_DetailsViewControllerTest, AFailedDetailRequestKeepsTheEmptyScreenForAnotherLook)
@@ -455,7 +459,7 @@ TEST_F(Task_DetailsViewControllerTest, AFailedDetailRequestKeepsTheEmptyScreenFo
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_EQ(screen->commentheight(), 0);
-    EXPECT_EQ(requests("v3/mission/get_detail_comment"), 0) << "no comment list";
+    EXPECT_EQ(requestLog().started(path("v3/mission/get_detail_comment")), 0) << "no comment list";
     EXPECT_TRUE(named("commentField")) << "the comment bar stands";
 }
 
@@ -500,6 +504,7 @@ TEST_F(Task_DetailsViewControllerTest, ALongDescriptionWithoutCommentsScrollsToI
         }
         const int bottom = page->contentOffset().y() + page->viewport()->height();
         EXPECT_GE(bottom, int(screen->commentheight())) << "the band at the end of the page is reached";
+        driver().shot(QString("scrolled to the end, ") + c.name);
         auto* taker = named<Button>("takerButton");
         ASSERT_TRUE(taker);
         EXPECT_TRUE(driver().tap(taker)) << "the taker's card can be tapped";
@@ -524,6 +529,7 @@ TEST_F(Task_DetailsViewControllerTest, MoreOffersShareAndReportAndReportOpensFor
     EXPECT_TRUE(sheet->title.isEmpty());
     EXPECT_TRUE(sheet->message.isEmpty());
     EXPECT_EQ(sheet->actions, QStringList({"分享", "举报", "取消"}));
+    driver().shot("more");
 
     ASSERT_TRUE(driver().tapAlertAction("取消"));
     drain();
@@ -565,6 +571,7 @@ TEST_F(Task_DetailsViewControllerTest, SharingSendsTheSignedLinkWithoutTheTokenT
         drain();
         ASSERT_TRUE(screen->mengban());
         EXPECT_EQ(screen->mengban()->geometry(), window().rect());
+        driver().shot("share panel");
         const int before = requests("v3/mission/get_share_url");
         ASSERT_TRUE(driver().tapName(c.button));
         drain();
@@ -601,8 +608,7 @@ TEST_F(Task_DetailsViewControllerTest, ASharePanelTappedBesideTheButtonsClosesWi
     drain();
     EXPECT_FALSE(screen->mengban());
     EXPECT_FALSE(driver().findByText("朋友圈"));
-    // The share-link request would start at once on the main thread.
-    EXPECT_EQ(requests("v3/mission/get_share_url"), 0);
+    EXPECT_EQ(requestLog().started(path("v3/mission/get_share_url")), 0);
     EXPECT_TRUE(weChat->shares.isEmpty());
 }
 
