@@ -7,6 +7,7 @@
 #include "missions/TaskManageViewController.h"
 #include "missions/Task_DetailsViewController.h"
 #include "shell/ScreenRegistry.h"
+#include "wallet/MoneyViewController.h"
 
 namespace ScreenCatalog {
 
@@ -21,6 +22,13 @@ void registerAll()
         auto screen = std::make_shared<Task_DetailsViewController>();
         screen->setMission_id(properties.value(QStringLiteral("mission_id")).toString());
         return std::static_pointer_cast<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
+        auto wallet = std::make_shared<MoneyViewController>();
+        wallet->setTitle(properties.value(QStringLiteral("title")).toString());
+        wallet->setMo(properties.value(QStringLiteral("mo")).toString());
+        wallet->setHidesBottomBarWhenPushed(true);
+        return std::shared_ptr<ViewController>(wallet);
     });
 }
 
