@@ -1,5 +1,6 @@
 #include "Task_DetailsTest.h"
 
+#include "platform/core/QtScheduler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/TextView.h"
@@ -415,4 +416,22 @@ TEST_F(CommentsTest, AnOlderCommentListArrivingLastIsDropped)
     EXPECT_EQ(screen->commentArry().size(), 2);
     EXPECT_EQ(rows(*screen).size(), 2);
     late.stop();
+}
+
+TEST_F(CommentsTest, WithTheApplicationsSchedulerTheDetailAndACommentGoOutFromAWorkerThread)
+{
+    // Real threads, as in the application: the requests are built and handed over on a worker,
+    // the answers still arrive on the main thread.
+    environment().scheduler = std::make_shared<QtScheduler>();
+    server().answerJson(path("v3/mission/add_comment"), {{"status", "true"}, {"is_login", 1}});
+    auto screen = openWith({});
+    EXPECT_TRUE(screen->sofa());
+    EXPECT_TRUE(waitFor([&] { return driver().spinnerTexts().isEmpty(); }));
+    answerComments({comment("1", "来自工作线程")});
+    typeComment("来自工作线程");
+    ASSERT_TRUE(tapSend());
+    ASSERT_TRUE(waitFor([&] { return screen->commentArry().size() == 1; }, 10000));
+    EXPECT_EQ(server().lastRequest(path("v3/mission/add_comment"))->queryValue("comment"), "来自工作线程");
+    EXPECT_TRUE(driver().spinnerTexts().isEmpty());
+    EXPECT_EQ(field()->text(), "");
 }
