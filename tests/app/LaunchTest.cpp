@@ -132,6 +132,7 @@ TEST_F(LaunchTest, StoredTokenSignsInOverTheAddressAndInstallsTheTabs)
     }
     EXPECT_EQ(titles, (QStringList{"首页", "任务管理", "消息", "企业中心"}));
     EXPECT_EQ(main->selectedIndex(), 0);
+    driver().shot("tabs");
     // Nothing of the answer is kept.
     EXPECT_EQ(env::defaults().string("KTOKEN"), "tok-42");
     EXPECT_EQ(env::defaults().string("nickname"), QString::fromUtf8("旧名字"));
