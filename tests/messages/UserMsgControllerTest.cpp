@@ -19,10 +19,7 @@ const QJsonObject kStudent{{"auth_real_name", "陈思远"}, {"sex", "1"}, {"age"
 
 class UserMsgControllerTest : public SignedInStackTest {
 protected:
-    void answerInfo(const QJsonObject& answer, int delayMs = 0)
-    {
-        server().answer(path(kInfoPath), FakeResponse::json(answer).delayed(delayMs));
-    }
+    void answerInfo(const QJsonObject& answer) { server().answer(path(kInfoPath), FakeResponse::json(answer)); }
 
     // The profile as the chat opens it.
     std::shared_ptr<UserMsgController> open()
@@ -56,10 +53,11 @@ protected:
 
 TEST_F(UserMsgControllerTest, BeforeTheAnswerTheHeaderShowsWhatTheChatPassed)
 {
-    answerInfo({{"status", "true"}, {"data", QJsonArray{kStudent}}}, 400);
+    answerInfo({{"status", "true"}, {"data", QJsonArray{kStudent}}});
+    server().hold(path(kInfoPath));
     auto screen = open();
     EXPECT_EQ(driver().navigationBarTitle(), "个人资料");
-    ASSERT_TRUE(waitFor([&] { return requests(kInfoPath) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kInfoPath)) == 1; }));
     const FakeRequest sent = *server().lastRequest(path(kInfoPath));
     EXPECT_EQ(sent.queryValue("user_id"), "3002");
     EXPECT_EQ(sent.queryValue("token"), kToken);
@@ -80,6 +78,7 @@ TEST_F(UserMsgControllerTest, BeforeTheAnswerTheHeaderShowsWhatTheChatPassed)
     EXPECT_EQ(header->nameLabel()->text(), "陈思远");
     EXPECT_EQ(header->nameLabel()->geometry(), QRect(83, 32, 375 - 83, 15));
     EXPECT_EQ(texts(*screen), QStringList({"", "", "", "", ""}));
+    server().release(path(kInfoPath));
 }
 
 TEST_F(UserMsgControllerTest, TheAnswerFillsTheRowsFromItsFirstRecord)
@@ -90,6 +89,7 @@ TEST_F(UserMsgControllerTest, TheAnswerFillsTheRowsFromItsFirstRecord)
     auto screen = open();
     ASSERT_TRUE(waitFor([&] { return screen->dataArr().size() == 2; }));
     drain();
+    driver().shot("loaded");
     EXPECT_EQ(texts(*screen),
               QStringList({"姓名： 陈思远", "性别： 男", "年龄： 21岁", "学校： 上海交通大学", "电话号码： 13900000002"}));
     EXPECT_EQ(cell(*screen, 1, 1)->rowLabel()->textColor(), Colors::darkText);
@@ -112,6 +112,7 @@ TEST_F(UserMsgControllerTest, MissingFieldsSayTheyWereNotFilledInLightGrey)
     auto screen = open();
     ASSERT_TRUE(waitFor([&] { return screen->dataArr().size() == 1; }));
     drain();
+    driver().shot("loaded");
     EXPECT_EQ(texts(*screen), QStringList({"姓名： 用户未填写该项", "性别： 女", "年龄： 用户未填写该项",
                                            "学校： 用户未填写该项", "电话号码： 用户未填写该项"}));
     const struct {
@@ -148,11 +149,10 @@ TEST_F(UserMsgControllerTest, AnswersWithoutARecordLeaveTheRowsEmpty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
+        const int handled = requestLog().handled(path(kInfoPath));
         server().answer(path(kInfoPath), c.answer);
         auto screen = open();
-        ASSERT_TRUE(waitForAnswers(screen));
-        EXPECT_EQ(requests(kInfoPath), 1);
+        ASSERT_TRUE(waitForHandled(kInfoPath, handled + 1));
         drain();
         EXPECT_TRUE(screen->dataArr().isEmpty());
         EXPECT_EQ(texts(*screen), QStringList({"", "", "", "", ""}));

@@ -42,10 +42,7 @@ QJsonArray sampleRecords()
 
 class MakeSureViewControllerTest : public SignedInStackTest {
 protected:
-    void answerList(const QJsonObject& answer, int delayMs = 0)
-    {
-        server().answer(path(kListPath), FakeResponse::json(answer).delayed(delayMs));
-    }
+    void answerList(const QJsonObject& answer) { server().answer(path(kListPath), FakeResponse::json(answer)); }
 
     // The screen as the chat opens it, once its list has arrived.
     std::shared_ptr<MakeSureViewController> open(const QJsonArray& records = sampleRecords())
@@ -93,6 +90,7 @@ protected:
 TEST_F(MakeSureViewControllerTest, ListsThePartnersMissionsWithRowsSizedByTheirPictures)
 {
     auto screen = open();
+    driver().shot("loaded");
     EXPECT_EQ(driver().navigationBarTitle(), "确认完成");
     const FakeRequest list = *server().lastRequest(path(kListPath));
     EXPECT_EQ(list.queryValue("user_id"), kPartner);
@@ -156,6 +154,7 @@ TEST_F(MakeSureViewControllerTest, TheLastRowTappedIsTheOneConfirmed)
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(cell(*screen, row)->tickImageName(), row == 2 ? "select_p" : "select_n") << "row " << row;
     EXPECT_EQ(screen->countTextLab()->text(), "共选择1个任务");
+    driver().shot("chosen");
 
     ASSERT_TRUE(confirm());
     ASSERT_TRUE(waitFor([&] { return !driver().toastTexts().isEmpty(); }));
@@ -185,10 +184,11 @@ TEST_F(MakeSureViewControllerTest, EachKindSendsItsOwnConfirmation)
     auto screen = open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const int before = requests(c.path);
+        const int before = requestLog().handled(path(c.path));
         ASSERT_TRUE(tapRow(*screen, c.row));
         ASSERT_TRUE(confirm());
-        ASSERT_TRUE(waitFor([&] { return requests(c.path) == before + 1; }));
+        ASSERT_TRUE(waitForHandled(c.path, before + 1));
+        ASSERT_TRUE(server().lastRequest(path(c.path)));
         const FakeRequest sent = *server().lastRequest(path(c.path));
         QSet<QString> expectedKeys;
         for (const auto& [key, value] : c.params) {
@@ -198,7 +198,6 @@ TEST_F(MakeSureViewControllerTest, EachKindSendsItsOwnConfirmation)
         EXPECT_EQ(ownKeys(sent), expectedKeys);
         EXPECT_EQ(sent.queryValue("token"), kToken);
         EXPECT_TRUE(sent.signatureValid);
-        ASSERT_TRUE(waitFor([&] { return !screen->isConfirming(); }));
         scheduler().advance(1.1);
         drain();
     }
@@ -209,7 +208,8 @@ TEST_F(MakeSureViewControllerTest, AMissionOfAnUnknownKindSendsNothing)
     auto screen = open();
     ASSERT_TRUE(tapRow(*screen, 4));
     ASSERT_TRUE(confirm());
-    EXPECT_FALSE(screen->isConfirming()) << "no request was started";
+    EXPECT_FALSE(screen->isConfirming());
+    EXPECT_EQ(requests(kSinglePath) + requests(kMultiPath), 0);
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(requests(kSinglePath) + requests(kMultiPath), 0);
@@ -230,14 +230,13 @@ TEST_F(MakeSureViewControllerTest, NothingChosenAsksForARow)
         SCOPED_TRACE(c.name);
         answerList(c.answer);
         auto screen = push(std::make_shared<MakeSureViewController>());
-        ASSERT_TRUE(waitForAnswers(screen));
+        ASSERT_TRUE(waitForHandled(kListPath));
         EXPECT_EQ(screen->tableV()->numberOfRowsInSection(0), 0);
         EXPECT_EQ(screen->countTextLab()->text(), "共选择0个任务");
         ASSERT_TRUE(confirm());
-        EXPECT_FALSE(screen->isConfirming());
+        EXPECT_EQ(requests(kSinglePath) + requests(kMultiPath), 0);
         expectToastFor("请选择你要完成的订单", 1.0);
         nav->popViewController(false);
-        server().clearRequests();
         drain();
     }
 }
@@ -246,8 +245,7 @@ TEST_F(MakeSureViewControllerTest, AnAnswerWithoutStatusOrAFailureLeavesTheListA
 {
     answerList({{"data", sampleRecords()}});
     auto screen = push(std::make_shared<MakeSureViewController>());
-    ASSERT_TRUE(waitForAnswers(screen));
-    EXPECT_EQ(requests(kListPath), 1);
+    ASSERT_TRUE(waitForHandled(kListPath));
     EXPECT_TRUE(screen->dataMutArray().isEmpty());
     nav->popViewController(false);
 
@@ -260,15 +258,18 @@ TEST_F(MakeSureViewControllerTest, AnAnswerWithoutStatusOrAFailureLeavesTheListA
 
 TEST_F(MakeSureViewControllerTest, OneConfirmationAtATimeThenAgainAfterTheAnswer)
 {
-    server().answer(path(kMultiPath),
-                    FakeResponse::json({{"status", "false"}, {"msg", "该用户尚未完成"}}).delayed(300));
+    server().answer(path(kMultiPath), FakeResponse::json({{"status", "false"}, {"msg", "该用户尚未完成"}}));
+    server().hold(path(kMultiPath));
     auto screen = open();
     ASSERT_TRUE(tapRow(*screen, 1));
     ASSERT_TRUE(confirm());
     EXPECT_TRUE(screen->isConfirming());
     ASSERT_TRUE(confirm());
-    ASSERT_TRUE(waitFor([&] { return !driver().toastTexts().isEmpty(); }));
     EXPECT_EQ(requests(kMultiPath), 1);
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kMultiPath)) == 1; }));
+    server().release(path(kMultiPath));
+    ASSERT_TRUE(waitFor([&] { return !driver().toastTexts().isEmpty(); }));
+    driver().shot("toast");
     expectToastFor("该用户尚未完成", 1.0);
     EXPECT_EQ(screen->dataMutArray().size(), 5) << "a refused confirmation keeps the row";
     EXPECT_EQ(cell(*screen, 1)->tickImageName(), "select_p");
@@ -276,8 +277,9 @@ TEST_F(MakeSureViewControllerTest, OneConfirmationAtATimeThenAgainAfterTheAnswer
     // An answer without "status" shows nothing; a failure says so; each lets the button send again.
     server().answer(path(kMultiPath), FakeResponse::json({{"msg", "x"}}));
     ASSERT_TRUE(confirm());
-    ASSERT_TRUE(waitFor([&] { return !screen->isConfirming(); }));
+    ASSERT_TRUE(waitForHandled(kMultiPath, 2));
     drain();
+    EXPECT_FALSE(screen->isConfirming());
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     server().answer(path(kMultiPath), FakeResponse::raw("busy", "text/plain", 503));
     ASSERT_TRUE(confirm());

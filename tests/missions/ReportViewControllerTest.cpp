@@ -25,10 +25,7 @@ protected:
         return screen ? push(screen) : nullptr;
     }
 
-    void answerReport(const QJsonObject& answer, int delayMs = 0)
-    {
-        server().answer(path(kReportPath), FakeResponse::json(answer).delayed(delayMs));
-    }
+    void answerReport(const QJsonObject& answer) { server().answer(path(kReportPath), FakeResponse::json(answer)); }
 
     bool choose(const QString& reason) { return driver().tapText(reason); }
     bool submit() { return driver().tapName("reportSubmit"); }
@@ -59,7 +56,8 @@ TEST_F(ReportViewControllerTest, ShowsTheSixReasonsUnderTheHeader)
     EXPECT_EQ(table->height(), 264);
     EXPECT_FALSE(table->isScrollEnabled());
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).top(), 0) << "the rows start at the table's top";
-    EXPECT_EQ(server().requestCount(), 0) << "the screen loads nothing";
+    EXPECT_EQ(requestLog().started(), 0) << "the screen loads nothing";
+    driver().shot("loaded");
 }
 
 TEST_F(ReportViewControllerTest, WithoutAReasonNothingIsSent)
@@ -67,16 +65,16 @@ TEST_F(ReportViewControllerTest, WithoutAReasonNothingIsSent)
     answerReport({{"status", "true"}, {"msg", ""}});
     auto screen = openFromDetail("42");
     ASSERT_TRUE(submit());
-    EXPECT_FALSE(screen->isSubmitting()) << "no request was started";
+    EXPECT_EQ(requestLog().started(), 0);
+    EXPECT_FALSE(screen->isSubmitting());
+    driver().shot("toast");
     expectToastFor("请选择举报原因", 2.0);
 
-    // The first request the server sees is the one sent with a reason.
     ASSERT_TRUE(choose("色情相关"));
     ASSERT_TRUE(submit());
+    EXPECT_EQ(requests(kReportPath), 1);
     ASSERT_TRUE(waitForToast());
-    const auto sent = server().requests(path(kReportPath));
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].queryValue("content"), "色情相关");
+    EXPECT_EQ(server().lastRequest(path(kReportPath))->queryValue("content"), "色情相关");
 }
 
 TEST_F(ReportViewControllerTest, SendsTheLastReasonChosenWithTheMissionOnTheDefaultBase)
@@ -90,6 +88,7 @@ TEST_F(ReportViewControllerTest, SendsTheLastReasonChosenWithTheMissionOnTheDefa
     ASSERT_TRUE(choose("垃圾广告"));
     ASSERT_TRUE(choose("政治敏感"));
     EXPECT_EQ(screen->content(), "政治敏感");
+    driver().shot("chosen");
     ImageView* mark = screen->littlePic();
     EXPECT_TRUE(mark->isVisible());
     EXPECT_EQ(screen->tableView()->findChildren<ImageView*>("littlePic").size(), 1) << "one mark for the table";
@@ -107,6 +106,7 @@ TEST_F(ReportViewControllerTest, SendsTheLastReasonChosenWithTheMissionOnTheDefa
 
     // "提交成功" for two seconds, then back to the screen below.
     EXPECT_EQ(driver().toastTexts(), QStringList{"提交成功"});
+    driver().shot("toast");
     scheduler().advance(1.9);
     drain();
     EXPECT_EQ(nav->topViewController(), screen);
@@ -149,8 +149,8 @@ TEST_F(ReportViewControllerTest, ARefusedOrFailedReportSaysSoAndCanBeSentAgain)
         server().answer(path(kReportPath), c.answer);
         ASSERT_TRUE(submit());
         ++sent;
-        ASSERT_TRUE(waitForToast());
         EXPECT_EQ(requests(kReportPath), sent);
+        ASSERT_TRUE(waitForToast());
         expectToastFor(c.toast, 2.0);
         drain();
         EXPECT_EQ(nav->topViewController(), screen) << "the screen stays";
@@ -160,12 +160,16 @@ TEST_F(ReportViewControllerTest, ARefusedOrFailedReportSaysSoAndCanBeSentAgain)
 
 TEST_F(ReportViewControllerTest, OneReportAtATimeAndNoneAfterItWasAccepted)
 {
-    answerReport({{"status", "true"}}, 300);
+    answerReport({{"status", "true"}});
+    server().hold(path(kReportPath));
     auto screen = openFromDetail("42");
     ASSERT_TRUE(choose("政治敏感"));
     ASSERT_TRUE(submit());
     EXPECT_TRUE(screen->isSubmitting());
     ASSERT_TRUE(submit());
+    EXPECT_EQ(requests(kReportPath), 1);
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kReportPath)) == 1; }));
+    server().release(path(kReportPath));
     ASSERT_TRUE(waitForToast());
     // While "提交成功" stands, before the pop.
     ASSERT_TRUE(submit());
@@ -176,7 +180,7 @@ TEST_F(ReportViewControllerTest, OneReportAtATimeAndNoneAfterItWasAccepted)
 
 TEST_F(ReportViewControllerTest, TheAcceptedReportPopsOnlyWhileItsScreenIsOnTop)
 {
-    answerReport({{"status", "true"}}, 200);
+    answerReport({{"status", "true"}});
     auto screen = openFromDetail("42");
     ASSERT_TRUE(choose("政治敏感"));
     ASSERT_TRUE(submit());
@@ -190,7 +194,8 @@ TEST_F(ReportViewControllerTest, TheAcceptedReportPopsOnlyWhileItsScreenIsOnTop)
 
 TEST_F(ReportViewControllerTest, LeavingBeforeTheAnswerIsQuiet)
 {
-    answerReport({{"status", "true"}}, 300);
+    answerReport({{"status", "true"}});
+    server().hold(path(kReportPath));
     std::weak_ptr<ReportViewController> weak;
     {
         auto screen = openFromDetail("42");
@@ -201,6 +206,9 @@ TEST_F(ReportViewControllerTest, LeavingBeforeTheAnswerIsQuiet)
     }
     drain();
     EXPECT_EQ(nav->topViewController(), root);
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kReportPath)) == 1; }));
+    server().release(path(kReportPath));
+    ASSERT_TRUE(waitForHandled(kReportPath));
     ASSERT_TRUE(waitFor([&] { return weak.expired(); }));
     scheduler().advance(2.1);
     drain();

@@ -55,15 +55,14 @@ protected:
         EXPECT_TRUE(driver().toastTexts().isEmpty());
     }
 
-    // Waits until no request callback holds the screen any more (each holds its screen until
-    // it has run): only the test's pointer and the stack are left.
-    template <typename Screen>
-    bool waitForAnswers(const std::shared_ptr<Screen>& screen)
+    // Waits until the client has handled `count` answers for the path in all.
+    bool waitForHandled(const QString& apiPath, int count = 1)
     {
-        return waitFor([&] { return screen.use_count() <= 2; });
+        return waitFor([&] { return requestLog().handled(path(apiPath)) >= count; });
     }
 
-    int requests(const QString& apiPath) { return server().requestCount(path(apiPath)); }
+    // Requests the client started for the path.
+    int requests(const QString& apiPath) { return requestLog().started(path(apiPath)); }
 
     std::shared_ptr<BaseviewController> root;
     std::shared_ptr<NavigationController> nav;
