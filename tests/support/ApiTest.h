@@ -20,6 +20,9 @@ protected:
 
     FakeApiServer& server() { return *m_server; }
     const RequestLog& requestLog() const { return *m_requestLog; }
+    // Replaces the application's HTTP client with one that checks certificates against
+    // `apiHost`, still trusting the test CA and reporting to requestLog().
+    void useHttpClient(const QString& apiHost);
     // "https://localhost:PORT/index.php/"
     QString baseUrl() const;
     // The same base with the host replaced by 127.0.0.1, as start-up stores it under "IP".
