@@ -4,23 +4,14 @@
 
 namespace {
 
-class HttpClientGateTest : public HttpTestFixture {
+class HttpClientGateTest : public ServedHttpTest {
 protected:
     void SetUp() override
     {
-        HttpTestFixture::SetUp();
-        ASSERT_TRUE(server.start());
-        server.setRejectBadSignatures(false);  // plain requests, no signature
+        ServedHttpTest::SetUp();
         server.answerJson("/x", {{"code", 1}});
         server.answerJson("/sentinel", {{"code", 1}});
     }
-    void TearDown() override
-    {
-        HttpTestFixture::TearDown();
-        server.stop();
-    }
-
-    FakeApiServer server;
 };
 
 TEST_F(HttpClientGateTest, RequestsMadeWhileTheGateIsHeldGoOnceItOpens)

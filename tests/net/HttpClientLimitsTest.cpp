@@ -6,26 +6,12 @@ namespace {
 
 constexpr qint64 kMiB = 1 << 20;
 
-class HttpClientLimitsTest : public HttpTestFixture {
+class HttpClientLimitsTest : public ServedHttpTest {
 protected:
-    void SetUp() override
-    {
-        HttpTestFixture::SetUp();
-        ASSERT_TRUE(server.start());
-        server.setRejectBadSignatures(false);  // plain requests, no signature
-    }
-    void TearDown() override
-    {
-        HttpTestFixture::TearDown();
-        server.stop();
-    }
-
     HttpResult get(const QString& url, HttpAnswerKind kind)
     {
         return run([&](HttpClient& http, HttpClient::ResultHandler done) { http.get(url, std::move(done), kind); });
     }
-
-    FakeApiServer server;
 };
 
 TEST_F(HttpClientLimitsTest, AnswersPastTheLimitOfTheirKindFailAsTooLarge)

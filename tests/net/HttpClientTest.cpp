@@ -7,22 +7,7 @@
 
 namespace {
 
-class HttpClientTest : public HttpTestFixture {
-protected:
-    void SetUp() override
-    {
-        HttpTestFixture::SetUp();
-        ASSERT_TRUE(server.start());
-        server.setRejectBadSignatures(false);  // plain requests, no signature
-    }
-    void TearDown() override
-    {
-        HttpTestFixture::TearDown();
-        server.stop();
-    }
-
-    FakeApiServer server;
-};
+using HttpClientTest = ServedHttpTest;
 
 // A port on which nothing listens.
 int closedPort()
