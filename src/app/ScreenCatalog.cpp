@@ -64,8 +64,8 @@ void registerAll()
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
     ScreenRegistry::registerClass(Task_DetailsViewController::kClassName, [](const QVariantMap& properties) {
         auto screen = std::make_shared<Task_DetailsViewController>();
-        screen->setMission_id(properties.value(QStringLiteral("mission_id")).toString());
-        return std::static_pointer_cast<ViewController>(screen);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
     });
     ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
         auto wallet = std::make_shared<MoneyViewController>();
