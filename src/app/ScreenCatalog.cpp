@@ -4,12 +4,64 @@
 #include "accounts/LoginViewController.h"
 #include "messages/NewsViewController.h"
 #include "messages/SendPrivateMessagesViewController.h"
+#include "messages/UserMsgController.h"
 #include "missions/HomePageViewController.h"
+#include "missions/MakeSureViewController.h"
+#include "missions/ReportViewController.h"
 #include "missions/TaskManageViewController.h"
+#include "missions/Task_DetailsViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "wallet/MoneyViewController.h"
 
 namespace ScreenCatalog {
+
+namespace {
+
+QString text(const QVariantMap& properties, const char* key)
+{
+    return properties.value(QLatin1String(key)).toString();
+}
+
+void setTitle(ViewController& screen, const QVariantMap& properties)
+{
+    if (properties.contains(QStringLiteral("title")))
+        screen.setTitle(text(properties, "title"));
+}
+
+// The chat, and the screens that the chat and the mission detail open.
+void registerChatAndDetailScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("SendPrivateMessagesViewController"), [](const QVariantMap& properties) {
+        auto chat = std::make_shared<SendPrivateMessagesViewController>();
+        chat->setUser_id(text(properties, "user_id"));
+        setTitle(*chat, properties);
+        chat->setHidesBottomBarWhenPushed(true);
+        return std::shared_ptr<ViewController>(chat);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("ReportViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<ReportViewController>();
+        setTitle(*screen, properties);
+        // A mission id the opener does not set, or that is no whole number, is 0.
+        screen->setMission_id(properties.value(QStringLiteral("mission_id")).toLongLong());
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("MakeSureViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<MakeSureViewController>();
+        setTitle(*screen, properties);
+        screen->setUser_id(text(properties, "user_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("UserMsgController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<UserMsgController>();
+        setTitle(*screen, properties);
+        screen->setHeadPic(text(properties, "headPic"));
+        screen->setUserName(text(properties, "userName"));
+        screen->setUser_ID(text(properties, "user_ID"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+}
+
+}  // namespace
 
 void registerAll()
 {
@@ -18,6 +70,11 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    ScreenRegistry::registerClass(Task_DetailsViewController::kClassName, [](const QVariantMap& properties) {
+        auto screen = std::make_shared<Task_DetailsViewController>();
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
     ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
         auto wallet = std::make_shared<MoneyViewController>();
         wallet->setTitle(properties.value(QStringLiteral("title")).toString());
@@ -25,13 +82,7 @@ void registerAll()
         wallet->setHidesBottomBarWhenPushed(true);
         return std::shared_ptr<ViewController>(wallet);
     });
-    ScreenRegistry::registerClass(QStringLiteral("SendPrivateMessagesViewController"), [](const QVariantMap& properties) {
-        auto chat = std::make_shared<SendPrivateMessagesViewController>();
-        chat->setUser_id(properties.value(QStringLiteral("user_id")).toString());
-        chat->setTitle(properties.value(QStringLiteral("title")).toString());
-        chat->setHidesBottomBarWhenPushed(true);
-        return std::shared_ptr<ViewController>(chat);
-    });
+    registerChatAndDetailScreens();
 }
 
 }  // namespace ScreenCatalog

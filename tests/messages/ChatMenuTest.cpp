@@ -98,16 +98,12 @@ TEST_F(ChatMenuTest, TheMoreMenuReportsAndPutsTheUserOnTheBlackList)
         ASSERT_TRUE(waitFor([&] { return server().requestCount(blackListPath()) == 1; }));
         const FakeRequest request = *server().lastRequest(blackListPath());
         EXPECT_EQ(request.queryValue("user_id"), kPartner);
-        EXPECT_EQ(request.queryValue("token"), "tok-chat");
+        EXPECT_EQ(request.queryValue("token"), kToken);
         ASSERT_TRUE(waitFor([&] { return !chat->isAddingToBlackList(); }));
         drain();
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == c.toasts; }));
-        scheduler().advance(c.seconds - 0.1);
-        drain();
-        EXPECT_EQ(driver().toastTexts(), c.toasts);
-        scheduler().advance(0.2);
-        drain();
-        EXPECT_TRUE(driver().toastTexts().isEmpty());
+        if (!c.toasts.isEmpty())
+            expectToastFor(c.toasts.first(), c.seconds);
         EXPECT_EQ(nav->topViewController(), chat) << "the chat stays";
     }
 

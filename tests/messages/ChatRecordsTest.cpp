@@ -25,7 +25,7 @@ TEST_F(ChatRecordsTest, OpeningAsksForTheNewestPageAndShowsALongConversationAtIt
     EXPECT_TRUE(request.signatureValid);
     EXPECT_EQ(request.queryValue("chat_with_user_id"), kPartner);
     EXPECT_EQ(request.queryValue("page"), "0");
-    EXPECT_EQ(request.queryValue("token"), "tok-chat");
+    EXPECT_EQ(request.queryValue("token"), kToken);
     EXPECT_EQ(driver().navigationBarTitle(), "林小雨");
 
     EXPECT_GT(table().contentSize().height(), H - 113);

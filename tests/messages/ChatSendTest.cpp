@@ -52,9 +52,7 @@ TEST_F(ChatSendTest, WhatIsSentIsTheTextAsTypedUnlessItHoldsNothingButSpacesAndT
             const QRect toast = Toast::visibleToasts().first()->geometry();
             EXPECT_NEAR(toast.center().x(), W / 2, 1);
             EXPECT_NEAR(toast.center().y(), H / 2 + 75, 1);
-            scheduler().advance(1.1);
-            drain();
-            EXPECT_TRUE(driver().toastTexts().isEmpty()) << "shown for a second";
+            expectToastFor(kEmptyToast, 1.0);
             EXPECT_EQ(requestLog().started(sendPath()), startedBefore);
             continue;
         }
@@ -64,7 +62,7 @@ TEST_F(ChatSendTest, WhatIsSentIsTheTextAsTypedUnlessItHoldsNothingButSpacesAndT
         EXPECT_EQ(request.queryValue("type"), "0");
         EXPECT_EQ(request.queryValue("content"), c.text);
         EXPECT_EQ(request.queryValue("user_id"), kPartner);
-        EXPECT_EQ(request.queryValue("token"), "tok-chat");
+        EXPECT_EQ(request.queryValue("token"), kToken);
         EXPECT_EQ(input(), c.text) << "a refused send keeps the text";
     }
 }
@@ -90,12 +88,7 @@ TEST_F(ChatSendTest, AFailedSendKeepsTheText)
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kNetworkFailure}; }));
     EXPECT_EQ(input(), "keep me");
     EXPECT_EQ(recordRequests(), 1) << "nothing reloads";
-    scheduler().advance(1.9);
-    drain();
-    EXPECT_EQ(driver().toastTexts(), QStringList{kNetworkFailure});
-    scheduler().advance(0.2);
-    drain();
-    EXPECT_TRUE(driver().toastTexts().isEmpty());
+    expectToastFor(kNetworkFailure, 2.0);
 }
 
 TEST_F(ChatSendTest, WhileATextIsOnItsWayTheButtonAndTheReturnKeySendNothingAndNewTextStays)

@@ -8,9 +8,10 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toast.h"
+#include "app/ScreenCatalog.h"
 #include "shell/BaseviewController.h"
 #include "shell/ScreenRegistry.h"
-#include "support/ApiUiTest.h"
+#include "support/SignedInStackTest.h"
 #include "support/FakeCameraPermission.h"
 #include "support/FakeCameraPicker.h"
 #include "support/FakeObjectStore.h"
@@ -37,9 +38,10 @@ public:
     QVariantMap properties;
 };
 
-// The chat in a navigation stack over a plain screen, against the fake API server and a fake
-// object store, with the device stand-ins the test scripts.
-class ChatTest : public ApiUiTest {
+// The chat in a signed-in navigation stack, against the fake API server and a fake object store,
+// with the device stand-ins the test scripts, and recording screens in place of those of other
+// areas that it opens.
+class ChatTest : public SignedInStackTest {
 protected:
     static constexpr int W = 375;
     static constexpr int H = 667;
@@ -48,11 +50,10 @@ protected:
 
     void SetUp() override
     {
-        ApiUiTest::SetUp();
+        SignedInStackTest::SetUp();
         ASSERT_TRUE(m_store.start());
         settings().setValue("pictures/upload_url", m_store.uploadUrl());
         settings().setValue("pictures/host", m_store.host());
-        environment().defaults->set("KTOKEN", "tok-chat");
 
         reachability = std::make_shared<FakeReachability>();
         environment().reachability = reachability;
@@ -74,22 +75,17 @@ protected:
                 return std::make_shared<OpenedScreen>(className, properties);
             });
         }
-
-        home = std::make_shared<BaseviewController>();
-        home->setTitle("首页");
-        nav = std::make_shared<NavigationController>(home);
-        window().setRootViewController(nav);
     }
 
     void TearDown() override
     {
         chat.reset();
-        home.reset();
-        nav.reset();
         window().setRootViewController(nullptr);
         drain();
         m_store.stop();
-        ApiUiTest::TearDown();
+        // The screens of other areas are theirs again.
+        ScreenCatalog::registerAll();
+        SignedInStackTest::TearDown();
     }
 
     // ---- Records
@@ -196,8 +192,6 @@ protected:
     std::shared_ptr<FakePhotoPicker> photoPicker;
     std::shared_ptr<FakeCameraPicker> cameraPicker;
 
-    std::shared_ptr<BaseviewController> home;
-    std::shared_ptr<NavigationController> nav;
     std::shared_ptr<SendPrivateMessagesViewController> chat;
 
 private:

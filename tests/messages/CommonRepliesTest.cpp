@@ -199,7 +199,7 @@ TEST_F(CommonRepliesTest, ALongPressOnAReplyDeletesItAfterTheQuestion)
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"删除成功"}; }));
     const FakeRequest request = *server().lastRequest(deletePath());
     EXPECT_EQ(request.queryValue("id"), "12");
-    EXPECT_EQ(request.queryValue("token"), "tok-chat");
+    EXPECT_EQ(request.queryValue("token"), kToken);
     EXPECT_EQ(server().requestCount(listPath()), lists) << "the list is asked for when the toast ends";
     scheduler().advance(1.0);
     ASSERT_TRUE(waitFor([&] { return listShows(popup, 1); }));

@@ -74,14 +74,6 @@ void ownBubble(QPainter& p)
     p.drawPath(bubble(QRectF(0, 0, 53, 50), 8, false));
 }
 
-void moreIcon(QPainter& p)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor("#222227"));
-    for (double x : {4.0, 11.0, 18.0})
-        p.drawEllipse(QPointF(x, 11), 2, 2);
-}
-
 void avatarPlaceholder(QPainter& p)
 {
     p.setPen(Qt::NoPen);
@@ -206,39 +198,6 @@ void blankPicture(QPainter& p)
     p.drawPath(tray);
 }
 
-void certificationBadge(QPainter& p)
-{
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(QColor("#f5a623"));
-    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-    p.setPen(stroke(Qt::white, 1.6));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath tick;
-    tick.moveTo(4.5, 8.2);
-    tick.lineTo(7, 10.8);
-    tick.lineTo(11.5, 5.5);
-    p.drawPath(tick);
-}
-
-void girlIcon(QPainter& p)
-{
-    p.setPen(stroke(Qt::white, 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(1.5, 0.5, 6, 6));
-    p.drawLine(QPointF(4.5, 6.5), QPointF(4.5, 10.5));
-    p.drawLine(QPointF(2.5, 8.8), QPointF(6.5, 8.8));
-}
-
-void boyIcon(QPainter& p)
-{
-    p.setPen(stroke(Qt::white, 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(0.5, 3.5, 6, 6));
-    p.drawLine(QPointF(5.5, 4.5), QPointF(9, 1));
-    p.drawLine(QPointF(5.8, 1), QPointF(9, 1));
-    p.drawLine(QPointF(9, 1), QPointF(9, 4.2));
-}
-
 }  // namespace
 
 void drawMessageArt(const QString& dir)
@@ -252,7 +211,6 @@ void drawMessageArt(const QString& dir)
     const Piece pieces[] = {
         {"chat_bubble", 30, 40, partnerBubble},
         {"chat_bubble_lan", 60, 50, ownBubble},
-        {"icon_more", 22, 22, moreIcon},
         {"head_70_", 70, 70, avatarPlaceholder},
         {"expression", 30, 30, smiley},
         {"keyboard", 30, 30, keyboardIcon},
@@ -262,9 +220,6 @@ void drawMessageArt(const QString& dir)
         {"icon_jw_emotion_del_nor", 27, 22, deleteKey},
         {"icon_off", 20, 20, closeIcon},
         {"blank", 82, 89, blankPicture},
-        {"certification_26", 16, 16, certificationBadge},
-        {"icon_girl", 9, 11, girlIcon},
-        {"icon_boy", 10, 10, boyIcon},
     };
     for (const Piece& piece : pieces)
         draw(dir + "/" + piece.name + "@2x.png", piece.width, piece.height, piece.drawing);

@@ -1,6 +1,7 @@
-// Draws the tab bar icons, the launch picture, the refresh frames and the messages artwork.
-// Usage: quillora-art <resources folder>
+// Draws the tab bar icons, the launch picture, the refresh frames and the artwork of the mission
+// detail and the messages screens. Usage: quillora-art <resources folder>
 #include "MessageArt.h"
+#include "MissionDetailArt.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
     launchPicture(dir + "/ffffffffffff@2x.png");
     refreshFrames(dir);
     yellow(dir + "/yellow@2x.png");
+    drawMissionDetailArt(dir);
     drawMessageArt(dir);
     return 0;
 }
