@@ -8,6 +8,7 @@
 #include "missions/SUREViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "shell/ScreenRegistry.h"
+#include "wallet/MoneyViewController.h"
 #include "wallet/PayViewController.h"
 
 namespace ScreenCatalog {
@@ -52,6 +53,13 @@ void registerAll()
         s.setMission_id(property(p, "mission_id"));
         s.setMoney(property(p, "money"));
         s.setBatch_id(property(p, "batch_id"));
+    });
+    ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
+        auto wallet = std::make_shared<MoneyViewController>();
+        wallet->setTitle(properties.value(QStringLiteral("title")).toString());
+        wallet->setMo(properties.value(QStringLiteral("mo")).toString());
+        wallet->setHidesBottomBarWhenPushed(true);
+        return std::shared_ptr<ViewController>(wallet);
     });
 }
 

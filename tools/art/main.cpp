@@ -124,6 +124,15 @@ void drawPicture(const QString& path, int w, int h, const Glyph& glyph)
     image.save(path);
 }
 
+// The face of the payment-password screens' buttons: the wallet yellow, 300 x 40 points.
+void yellow(const QString& path)
+{
+    QImage image(600, 80, QImage::Format_RGB32);
+    image.fill(QColor("#ffd401"));
+    image.setDevicePixelRatio(2);
+    image.save(path);
+}
+
 // The small marks of the mission lists and the takers' rows.
 void missionListArt(const QString& dir)
 {
@@ -242,5 +251,6 @@ int main(int argc, char** argv)
     launchPicture(dir + "/ffffffffffff@2x.png");
     refreshFrames(dir);
     missionListArt(dir);
+    yellow(dir + "/yellow@2x.png");
     return 0;
 }
