@@ -40,7 +40,7 @@ TEST_F(DelectViewControllerTest, SelectAllTakesEveryTakerOnceAlsoThoseNeverShown
     auto screen = push<DelectViewController>();
     EXPECT_EQ(driver().navigationBarTitle(), "删除任务");
     EXPECT_EQ(allTitle(*screen), "全选");
-    shot("takers_removal");
+    driver().shot("loaded");
 
     ASSERT_TRUE(tapRow(*screen, 1));
     ASSERT_TRUE(driver().tapText("全选"));
@@ -99,8 +99,8 @@ TEST_F(DelectViewControllerTest, RemovingTakersReloadsAfterTheMessageAndKeepsLat
     ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kTakers)) == loads + 1 && !screen->datasource().isEmpty(); }));
     EXPECT_EQ(screen->choosedArr(), QStringList{"15"});
     EXPECT_EQ(ticks(*screen), "1");
-    EXPECT_EQ(server().requestCount(path(kRemoveTakers)), 1);
-    EXPECT_EQ(server().requestCount(path(kDeleteMission)), 0);
+    EXPECT_EQ(started(kRemoveTakers), 1);
+    EXPECT_EQ(started(kDeleteMission), 0);
 
     // A removal with nothing ticked goes without "id"; the server's refusal is shown.
     ASSERT_TRUE(tapRow(*screen, 0));
@@ -139,7 +139,7 @@ TEST_F(DelectViewControllerTest, DeletingTheMissionLeavesAfterTheMessageEvenWhen
     scheduler().advance(0.2);
     drain();
     EXPECT_EQ(nav->topViewController(), list);
-    EXPECT_EQ(server().requestCount(path(kDeleteMission)), 1);
+    EXPECT_EQ(started(kDeleteMission), 1);
 }
 
 TEST_F(DelectViewControllerTest, NoPopWhenAnotherScreenCameOnTopDuringTheMessage)

@@ -8,7 +8,6 @@
 #include "shell/ScreenRegistry.h"
 #include "support/ApiUiTest.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVariantMap>
@@ -77,16 +76,10 @@ protected:
         drain();
     }
 
-    // With QUILLORA_SHOTS set, the window as a person would see it now.
-    void shot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("QUILLORA_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        drain();
-        driver().saveScreenshot(folder + '/' + name + ".png");
-    }
+    // Requests the application started to an API path, counted where they start.
+    int started(const QString& apiPath) { return requestLog().started(path(apiPath)); }
+    // Answers to an API path whose handlers have run.
+    int handled(const QString& apiPath) { return requestLog().handled(path(apiPath)); }
 
     std::shared_ptr<NavigationController> nav;
 };

@@ -51,7 +51,7 @@ TEST_F(SUREViewControllerTest, LoadsTheTakersAndCountsThem)
     EXPECT_EQ(finished->CompleteLable()->text(), "已完成");
     EXPECT_TRUE(finished->WCTimeLable()->isVisible());
     EXPECT_EQ(finished->WCTimeLable()->text(), "完成时间 05-21 18:00");
-    shot("takers_confirmation");
+    driver().shot("loaded");
 
     // A refused answer keeps the rows but counts none.
     server().answer(path(kTakers), FakeResponse::json(envelope("false", "任务不存在")));
@@ -129,22 +129,24 @@ TEST_F(SUREViewControllerTest, NothingTickedAsksForATakerAndAllFinishedDoesNothi
     EXPECT_EQ(screen->lable()->text(), "共0人抢单");
     ASSERT_TRUE(driver().tapText("选中完成"));
     EXPECT_TRUE(driver().toastTexts().isEmpty());
-    EXPECT_EQ(server().requestCount(path(kConfirmTakers)), 0);
+    EXPECT_EQ(started(kConfirmTakers), 0);
 }
 
 TEST_F(SUREViewControllerTest, ASecondTapWhileConfirmingSendsNothingMore)
 {
     answerTakers(takers({12, 9}));
     auto screen = push<SUREViewController>();
-    server().answer(path(kConfirmTakers), FakeResponse::json(envelope("false", "请稍后再试")).delayed(200));
+    server().answer(path(kConfirmTakers), FakeResponse::json(envelope("false", "请稍后再试")));
+    server().hold(path(kConfirmTakers));
     ASSERT_TRUE(tapRow(*screen, 0));
     ASSERT_TRUE(driver().tapText("选中完成"));
     ASSERT_TRUE(driver().tapText("选中完成"));
+    server().release(path(kConfirmTakers));
     ASSERT_TRUE(waitFor([&] { return !driver().toastTexts().isEmpty(); }));
     // Nor while its message shows.
     ASSERT_TRUE(driver().tapText("选中完成"));
     letToastsEnd();
-    EXPECT_EQ(server().requestCount(path(kConfirmTakers)), 1);
+    EXPECT_EQ(started(kConfirmTakers), 1);
 
     // Once the message is gone the same ticks can be confirmed again.
     ASSERT_TRUE(driver().tapText("选中完成"));

@@ -139,7 +139,7 @@ TEST_F(TaskManageViewControllerStubTest, TakersAreRemovedAndMissionsDeleted)
     auto removal = std::dynamic_pointer_cast<DelectViewController>(nav->topViewController());
     ASSERT_TRUE(removal);
     ASSERT_TRUE(waitFor([&] { return removal->datasource().size() == takersBefore.toInt(); }));
-    shot("takers_removal_stub");
+    driver().shot("takers");
     TableViewCell* first = removal->tableview()->cellForRowAtIndexPath({0, 0});
     ASSERT_TRUE(first && driver().tap(first));
     ASSERT_TRUE(driver().tapText("删除选中用户"));
@@ -174,5 +174,5 @@ TEST_F(TaskManageViewControllerStubTest, TakersAreRemovedAndMissionsDeleted)
     ASSERT_TRUE(driver().tapAlertAction("确定"));
     ASSERT_TRUE(waitFor([&] { return table(1)->count() == count - 1; }));
     EXPECT_NE(table(1)->missionIdAt(0), single);
-    shot("management_after_delete_stub");
+    driver().shot("deleted");
 }

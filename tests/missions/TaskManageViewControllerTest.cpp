@@ -145,14 +145,11 @@ TEST_F(TaskManageViewControllerTest, FirstDisplaySendsOneRequestForWaitingSingle
     }
     const QWidget* first = driver().findByText("等待抢单");
     EXPECT_EQ(screen->indicator()->mapTo(&window(), QPoint()).x(), first->mapTo(&window(), QPoint()).x());
-    shot("management_first_page");
+    driver().shot("loaded");
 
-    // A later request shows that nothing else went out before it.
-    server().answer(path(kSingle), page(rows(100, 2)));
-    ASSERT_TRUE(driver().tapText("进行中"));
-    ASSERT_TRUE(waitFor([&] { return ids(1).size() == 2; }));
-    EXPECT_EQ(queries(kSingle), (QStringList{"0/0", "0/1"}));
-    EXPECT_EQ(server().requestCount(path(kMulti)), 0);
+    EXPECT_EQ(started(kSingle), 1);
+    EXPECT_EQ(started(kMulti), 0);
+    EXPECT_EQ(queries(kSingle), QStringList{"0/0"});
     const FakeRequest request = sent(kSingle).first();
     EXPECT_EQ(request.queryValue("token"), kToken);
     EXPECT_TRUE(request.signatureValid);
@@ -277,10 +274,13 @@ TEST_F(TaskManageViewControllerTest, RefreshAnswersReplaceThePageAndShowTheServe
 
 TEST_F(TaskManageViewControllerTest, AnAnswerAfterSwipingAwayStillFillsItsOwnPage)
 {
-    open(FakeResponse::json(envelope("true", "", rows(1, 5))).delayed(300), false);
+    server().hold(path(kSingle));
+    open(page(rows(1, 5)), false);
     ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kSingle)) == 1; }));
     server().answer(path(kSingle), page(rows(100, 2)));
     ASSERT_TRUE(driver().tapText("进行中"));
+    ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kSingle)) == 2; }));
+    server().release(path(kSingle));
 
     ASSERT_TRUE(waitFor([&] { return idle(0) && idle(1); }));
     EXPECT_EQ(ids(0), idRange(1, 5));
@@ -299,24 +299,20 @@ TEST_F(TaskManageViewControllerTest, AnAnswerAfterSwipingAwayStillFillsItsOwnPag
 TEST_F(TaskManageViewControllerTest, ALoadMoreReplacedByARefreshIsDroppedAndItsFooterEnded)
 {
     open();
-    server().answerOnce(path(kSingle), page(rows(11, 10)).delayed(400));
+    // The load-more's answer comes after the refresh's.
+    server().answerOnce(path(kSingle), page(rows(11, 10)).delayed(200));
     footer(0)->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kSingle)) == 2; }));
 
     server().answerOnce(path(kSingle), page(rows(50, 3)));
     header(0)->beginRefreshing();
     EXPECT_FALSE(footer(0)->isRefreshing()) << "the refresh takes the load-more's place";
-    ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kSingle)) == 3; }));
 
-    // A later answer of another page shows that the replaced load-more has come back by then.
-    server().answer(path(kSingle), page(rows(90, 1)).delayed(700));
-    ASSERT_TRUE(driver().tapText("进行中"));
     int mostRows = 0;
     ASSERT_TRUE(waitFor([&] {
         mostRows = std::max(mostRows, table(0)->count());
-        return ids(1) == QStringList{"90"};
+        return handled(kSingle) == 3;
     }));
-    drain();
     EXPECT_EQ(ids(0), idRange(50, 3));
     EXPECT_LE(mostRows, 10) << "the replaced page was appended for a moment";
     EXPECT_TRUE(idle(0));
@@ -325,20 +321,24 @@ TEST_F(TaskManageViewControllerTest, ALoadMoreReplacedByARefreshIsDroppedAndItsF
 
 TEST_F(TaskManageViewControllerTest, AKindChangeBeforeTheFirstAnswerLoadsTheNewKindOnly)
 {
-    open(FakeResponse::json(envelope("true", "", rows(1, 5))), false);
-    server().answer(path(kMulti), FakeResponse::json(envelope("true", "", rows(200, 4, "1", true))).delayed(300));
+    server().hold(path(kSingle));
+    server().hold(path(kMulti));
+    open(page(rows(1, 5)), false);
+    server().answer(path(kMulti), page(rows(200, 4, "1", true)));
     ASSERT_TRUE(driver().tapText("多人任务"));
     EXPECT_EQ(screen->wanted_or_can(), 1);
+    ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kMulti)) == 1; }));
 
-    bool sawSingles = false;
-    ASSERT_TRUE(waitFor([&] {
-        sawSingles = sawSingles || (table(0)->wanted_or_can() == 0 && table(0)->count() > 0);
-        return table(0)->count() == 4;
-    }));
-    EXPECT_FALSE(sawSingles);
+    // The first answer comes after the change: the page stays empty, still loading.
+    server().release(path(kSingle));
+    ASSERT_TRUE(waitFor([&] { return handled(kSingle) == 1; }));
+    EXPECT_EQ(table(0)->count(), 0);
     EXPECT_EQ(table(0)->wanted_or_can(), 1);
+    EXPECT_TRUE(header(0)->isRefreshing());
+
+    server().release(path(kMulti));
+    ASSERT_TRUE(waitFor([&] { return idle(0); }));
     EXPECT_EQ(ids(0), idRange(200, 4));
-    EXPECT_TRUE(idle(0));
     EXPECT_EQ(queries(kMulti), QStringList{"0/0"});
     EXPECT_EQ(cell(0, 0)->CYLable()->text(), "3/10");
     EXPECT_EQ(cell(0, 0)->CYLable()->textColor(), Colors::accent);
@@ -353,7 +353,8 @@ TEST_F(TaskManageViewControllerTest, AKindChangeEmptiesEveryPageAndDropsTheirAns
     ASSERT_TRUE(waitFor([&] { return ids(1).size() == 3; }));
 
     // The in-progress page's refresh is still under way when the kind changes.
-    server().answer(path(kSingle), page(rows(150, 6)).delayed(300));
+    server().answer(path(kSingle), page(rows(150, 6)));
+    server().hold(path(kSingle));
     header(1)->endRefreshing();
     header(1)->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kSingle)) == 3; }));
@@ -364,19 +365,18 @@ TEST_F(TaskManageViewControllerTest, AKindChangeEmptiesEveryPageAndDropsTheirAns
         EXPECT_EQ(table(status)->wanted_or_can(), 1) << status;
     }
     ASSERT_TRUE(waitFor([&] { return ids(1) == idRange(400, 2); }));
+    server().release(path(kSingle));
+    ASSERT_TRUE(waitFor([&] { return handled(kSingle) == 3; }));
+    EXPECT_EQ(ids(1), idRange(400, 2));
+    EXPECT_EQ(table(1)->wanted_or_can(), 1);
 
-    // Another page reloads with the new kind when its title is tapped; its answer comes after
-    // the replaced one, which by then has been dropped.
-    server().answer(path(kMulti), page(rows(600, 1, "1", true)).delayed(700));
-    screen->btnClick(0);
+    // Another page reloads with the new kind when its title is tapped.
+    server().answer(path(kMulti), page(rows(600, 1, "1", true)));
+    ASSERT_TRUE(driver().tapText("等待抢单"));
     ASSERT_TRUE(waitFor([&] { return ids(0) == QStringList{"600"}; }));
     EXPECT_EQ(queries(kMulti), (QStringList{"0/1", "0/0"}));
-    EXPECT_EQ(table(1)->wanted_or_can(), 1);
-    EXPECT_EQ(ids(1), idRange(400, 2));
     EXPECT_TRUE(idle(0) && idle(1));
 }
-
-// ---- Rows and their actions
 
 TEST_F(TaskManageViewControllerTest, RowButtonsFollowTheStatusAndPayment)
 {
@@ -405,7 +405,7 @@ TEST_F(TaskManageViewControllerTest, RowButtonsFollowTheStatusAndPayment)
         EXPECT_EQ(shownActions(cell(c.status, 1)), c.paid);
         EXPECT_EQ(cell(c.status, 0)->type(), c.status);
     }
-    shot("management_done_page");
+    driver().shot("completed-page");
 }
 
 TEST_F(TaskManageViewControllerTest, RowShowsTheRecordAndABadgeColourItCanRead)
@@ -490,10 +490,10 @@ TEST_F(TaskManageViewControllerTest, DeletingASingleMissionAsksAndRemovesItOnlyW
     EXPECT_EQ(alert->title, "确定");
     EXPECT_EQ(alert->message, "要删除任务吗?");
     EXPECT_EQ(alert->actions, (QStringList{"取消", "确定"}));
+    driver().shot("alert");
     ASSERT_TRUE(driver().tapAlertAction("取消"));
-    EXPECT_TRUE(driver().spinnerTexts().isEmpty()) << "a delete starts by covering the screen";
     drain();
-    EXPECT_EQ(scheduler().pendingCount(), 0u);
+    EXPECT_EQ(started(kDelete), 0);
 
     ASSERT_TRUE(driver().tap(cell(0, 1)->deleatBtn()));
     ASSERT_TRUE(driver().tapAlertAction("确定"));
@@ -511,6 +511,7 @@ TEST_F(TaskManageViewControllerTest, DeletingASingleMissionAsksAndRemovesItOnlyW
     ASSERT_TRUE(waitFor([&] { return ids(0).size() == 2; }));
     EXPECT_EQ(ids(0), (QStringList{"1", "3"}));
     EXPECT_EQ(driver().toastTexts(), QStringList{"删除成功"});
+    driver().shot("toast");
     const QRect box = Toast::visibleToasts(&window()).first()->geometry();
     const QRect list(table(0)->mapTo(&window(), QPoint()), table(0)->size());
     EXPECT_NEAR(box.center().y(), list.center().y(), 2);
@@ -519,9 +520,11 @@ TEST_F(TaskManageViewControllerTest, DeletingASingleMissionAsksAndRemovesItOnlyW
 TEST_F(TaskManageViewControllerTest, ADeleteDuringARefreshRemovesTheMissionItWasFor)
 {
     open(page(rowsOf({1, 2, 3})));
-    server().answer(path(kDelete), FakeResponse::json(envelope("true", "删除成功")).delayed(300));
+    server().answer(path(kDelete), FakeResponse::json(envelope("true", "删除成功")));
+    server().hold(path(kDelete));
     ASSERT_TRUE(driver().tap(cell(0, 1)->deleatBtn()));
     ASSERT_TRUE(driver().tapAlertAction("确定"));
+    EXPECT_EQ(driver().spinnerTexts().size(), 1) << "the overlay covers the screen while the request is handed over";
     drain();
     EXPECT_TRUE(driver().spinnerTexts().isEmpty()) << "the overlay goes as soon as the request is handed over";
 
@@ -529,6 +532,7 @@ TEST_F(TaskManageViewControllerTest, ADeleteDuringARefreshRemovesTheMissionItWas
     server().answer(path(kSingle), page(rowsOf({9, 8, 2, 3})));
     header(0)->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return ids(0) == QStringList{"9", "8", "2", "3"}; }));
+    server().release(path(kDelete));
     ASSERT_TRUE(waitFor([&] { return ids(0).size() == 3; }));
     EXPECT_EQ(ids(0), (QStringList{"9", "8", "3"}));
 }
@@ -536,15 +540,17 @@ TEST_F(TaskManageViewControllerTest, ADeleteDuringARefreshRemovesTheMissionItWas
 TEST_F(TaskManageViewControllerTest, ASecondDeleteWaitsForTheFirst)
 {
     open(page(rowsOf({1, 2, 3})));
-    server().answer(path(kDelete), FakeResponse::json(envelope("true", "删除成功")).delayed(300));
+    server().answer(path(kDelete), FakeResponse::json(envelope("true", "删除成功")));
+    server().hold(path(kDelete));
     ASSERT_TRUE(driver().tap(cell(0, 0)->deleatBtn()));
     ASSERT_TRUE(driver().tapAlertAction("确定"));
     drain();
     ASSERT_TRUE(driver().tap(cell(0, 1)->deleatBtn()));
     EXPECT_FALSE(driver().alert()) << "no second question while the first delete is under way";
+    server().release(path(kDelete));
     ASSERT_TRUE(waitFor([&] { return ids(0).size() == 2; }));
     EXPECT_EQ(ids(0), (QStringList{"2", "3"}));
-    EXPECT_EQ(sent(kDelete).size(), 1);
+    EXPECT_EQ(started(kDelete), 1);
 }
 
 TEST_F(TaskManageViewControllerTest, ConfirmingASingleTakerSendsTheTakerAndReloadsAfterTheMessage)
@@ -609,5 +615,5 @@ TEST_F(TaskManageViewControllerTest, MultiTakerRowsOpenTheTakersScreens)
     ASSERT_TRUE(removal);
     EXPECT_EQ(removal->mission_id(), "80");
     EXPECT_EQ(driver().navigationBarTitle(), "删除任务");
-    EXPECT_EQ(server().requestCount(path(kDelete)), 0);
+    EXPECT_EQ(started(kDelete), 0);
 }
