@@ -3,8 +3,11 @@
 #include "accounts/BusinessCenterViewController.h"
 #include "accounts/LoginViewController.h"
 #include "messages/NewsViewController.h"
+#include "messages/UserMsgController.h"
 #include "missions/DelectViewController.h"
 #include "missions/HomePageViewController.h"
+#include "missions/MakeSureViewController.h"
+#include "missions/ReportViewController.h"
 #include "missions/SUREViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "shell/ScreenRegistry.h"
@@ -15,21 +18,65 @@ namespace ScreenCatalog {
 
 namespace {
 
-QString property(const QVariantMap& properties, const char* key)
+QString text(const QVariantMap& properties, const char* key)
 {
     return properties.value(QLatin1String(key)).toString();
 }
 
-// A screen that takes its title, when given, and the properties its setters read.
-template <typename T>
-void registerWith(const QString& className, std::function<void(T&, const QVariantMap&)> set)
+void setTitle(ViewController& screen, const QVariantMap& properties)
 {
-    ScreenRegistry::registerClass(className, [set](const QVariantMap& properties) -> std::shared_ptr<ViewController> {
-        auto screen = std::make_shared<T>();
-        if (properties.contains(QStringLiteral("title")))
-            screen->setTitle(property(properties, "title"));
-        set(*screen, properties);
-        return screen;
+    if (properties.contains(QStringLiteral("title")))
+        screen.setTitle(text(properties, "title"));
+}
+
+// The screens that the chat and the mission detail open.
+void registerChatAndDetailScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("ReportViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<ReportViewController>();
+        setTitle(*screen, properties);
+        // A mission id the opener does not set, or that is no whole number, is 0.
+        screen->setMission_id(properties.value(QStringLiteral("mission_id")).toLongLong());
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("MakeSureViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<MakeSureViewController>();
+        setTitle(*screen, properties);
+        screen->setUser_id(text(properties, "user_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("UserMsgController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<UserMsgController>();
+        setTitle(*screen, properties);
+        screen->setHeadPic(text(properties, "headPic"));
+        screen->setUserName(text(properties, "userName"));
+        screen->setUser_ID(text(properties, "user_ID"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+}
+
+// The screens that the mission management list opens.
+void registerManagementScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("SUREViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<SUREViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("DelectViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<DelectViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("PayViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<PayViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        screen->setMoney(text(properties, "money"));
+        screen->setBatch_id(text(properties, "batch_id"));
+        return std::shared_ptr<ViewController>(screen);
     });
 }
 
@@ -42,18 +89,6 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
-    registerWith<SUREViewController>(QStringLiteral("SUREViewController"), [](SUREViewController& s, const QVariantMap& p) {
-        s.setMission_id(property(p, "mission_id"));
-    });
-    registerWith<DelectViewController>(QStringLiteral("DelectViewController"),
-                                       [](DelectViewController& s, const QVariantMap& p) {
-                                           s.setMission_id(property(p, "mission_id"));
-                                       });
-    registerWith<PayViewController>(QStringLiteral("PayViewController"), [](PayViewController& s, const QVariantMap& p) {
-        s.setMission_id(property(p, "mission_id"));
-        s.setMoney(property(p, "money"));
-        s.setBatch_id(property(p, "batch_id"));
-    });
     ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
         auto wallet = std::make_shared<MoneyViewController>();
         wallet->setTitle(properties.value(QStringLiteral("title")).toString());
@@ -61,6 +96,8 @@ void registerAll()
         wallet->setHidesBottomBarWhenPushed(true);
         return std::shared_ptr<ViewController>(wallet);
     });
+    registerChatAndDetailScreens();
+    registerManagementScreens();
 }
 
 }  // namespace ScreenCatalog

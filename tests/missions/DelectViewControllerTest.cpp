@@ -99,8 +99,8 @@ TEST_F(DelectViewControllerTest, RemovingTakersReloadsAfterTheMessageAndKeepsLat
     ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kTakers)) == loads + 1 && !screen->datasource().isEmpty(); }));
     EXPECT_EQ(screen->choosedArr(), QStringList{"15"});
     EXPECT_EQ(ticks(*screen), "1");
-    EXPECT_EQ(started(kRemoveTakers), 1);
-    EXPECT_EQ(started(kDeleteMission), 0);
+    EXPECT_EQ(requests(kRemoveTakers), 1);
+    EXPECT_EQ(requests(kDeleteMission), 0);
 
     // A removal with nothing ticked goes without "id"; the server's refusal is shown.
     ASSERT_TRUE(tapRow(*screen, 0));
@@ -138,8 +138,8 @@ TEST_F(DelectViewControllerTest, DeletingTheMissionLeavesAfterTheMessageEvenWhen
     EXPECT_EQ(nav->topViewController(), screen);
     scheduler().advance(0.2);
     drain();
-    EXPECT_EQ(nav->topViewController(), list);
-    EXPECT_EQ(started(kDeleteMission), 1);
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_EQ(requests(kDeleteMission), 1);
 }
 
 TEST_F(DelectViewControllerTest, NoPopWhenAnotherScreenCameOnTopDuringTheMessage)

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "platform/core/UserDefaults.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
-#include "shell/BaseviewController.h"
 #include "shell/ScreenRegistry.h"
-#include "support/ApiUiTest.h"
+#include "support/SignedInStackTest.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,15 +25,13 @@ public:
     QVariantMap properties;
 };
 
-// The mission screens in a phone window against the fake API server, signed in with a token.
-class MissionScreenTest : public ApiUiTest {
+// The mission screens in a phone window against the fake API server, signed in, with the
+// screens of other areas that they open standing in.
+class MissionScreenTest : public SignedInStackTest {
 protected:
-    static constexpr const char* kToken = "tok-14";
-
     void SetUp() override
     {
-        ApiUiTest::SetUp();
-        env::defaults().set("KTOKEN", QString::fromLatin1(kToken));
+        SignedInStackTest::SetUp();
         for (const char* name : {"Task_DetailsViewController", "PayViewController"}) {
             const QString className = QString::fromLatin1(name);
             ScreenRegistry::registerClass(className, [className](const QVariantMap& properties) {
@@ -45,18 +40,8 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        nav.reset();
-        ApiUiTest::TearDown();
-    }
-
-    // Shows `root` as the root of a navigation stack in the window.
-    void showInStack(std::shared_ptr<ViewController> root)
-    {
-        nav = std::make_shared<NavigationController>(std::move(root));
-        window().setRootViewController(nav);
-    }
+    // Makes `screen` the root of the stack in place of the plain one.
+    void showAsRoot(std::shared_ptr<ViewController> screen) { nav->setViewControllers({std::move(screen)}); }
 
     static QJsonObject envelope(const QString& status, const QString& message, const QJsonValue& data = QJsonValue::Undefined)
     {
@@ -66,8 +51,10 @@ protected:
         return answer;
     }
 
-    // What the requests to an API path carried, oldest first.
+    // What the requests to an API path carried, as the server received them, oldest first.
     QList<FakeRequest> sent(const QString& apiPath) { return server().requests(path(apiPath)); }
+    // Answers to an API path whose handlers have run.
+    int handled(const QString& apiPath) { return requestLog().handled(path(apiPath)); }
 
     // Lets the toasts standing now run out.
     void letToastsEnd(double seconds = 1.0)
@@ -75,11 +62,4 @@ protected:
         scheduler().advance(seconds);
         drain();
     }
-
-    // Requests the application started to an API path, counted where they start.
-    int started(const QString& apiPath) { return requestLog().started(path(apiPath)); }
-    // Answers to an API path whose handlers have run.
-    int handled(const QString& apiPath) { return requestLog().handled(path(apiPath)); }
-
-    std::shared_ptr<NavigationController> nav;
 };

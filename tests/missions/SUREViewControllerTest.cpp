@@ -129,7 +129,7 @@ TEST_F(SUREViewControllerTest, NothingTickedAsksForATakerAndAllFinishedDoesNothi
     EXPECT_EQ(screen->lable()->text(), "共0人抢单");
     ASSERT_TRUE(driver().tapText("选中完成"));
     EXPECT_TRUE(driver().toastTexts().isEmpty());
-    EXPECT_EQ(started(kConfirmTakers), 0);
+    EXPECT_EQ(requests(kConfirmTakers), 0);
 }
 
 TEST_F(SUREViewControllerTest, ASecondTapWhileConfirmingSendsNothingMore)
@@ -146,7 +146,7 @@ TEST_F(SUREViewControllerTest, ASecondTapWhileConfirmingSendsNothingMore)
     // Nor while its message shows.
     ASSERT_TRUE(driver().tapText("选中完成"));
     letToastsEnd();
-    EXPECT_EQ(started(kConfirmTakers), 1);
+    EXPECT_EQ(requests(kConfirmTakers), 1);
 
     // Once the message is gone the same ticks can be confirmed again.
     ASSERT_TRUE(driver().tapText("选中完成"));

@@ -47,9 +47,6 @@ protected:
     template <typename Screen>
     std::shared_ptr<Screen> push()
     {
-        list = std::make_shared<BaseviewController>();
-        list->setTitle("任务管理");
-        showInStack(list);
         auto screen = std::make_shared<Screen>();
         screen->setMission_id("77");
         const int before = server().requestCount(path(kTakers));
@@ -68,6 +65,4 @@ protected:
         TableViewCell* cell = table->cellForRowAtIndexPath({0, row});
         return cell && driver().tap(cell);
     }
-
-    std::shared_ptr<BaseviewController> list;
 };

@@ -5,6 +5,7 @@
 #include "app/ScreenCatalog.h"
 #include "missions/DelectViewController.h"
 #include "missions/HelpOtherTableView.h"
+#include "missions/SUREViewController.h"
 #include "missions/ShowTableViewCell.h"
 #include "missions/TaskManageViewController.h"
 #include "platform/ui/LoadMoreFooter.h"
@@ -41,7 +42,7 @@ protected:
     {
         screen = std::dynamic_pointer_cast<TaskManageViewController>(ScreenRegistry::create("TaskManageViewController"));
         ASSERT_TRUE(screen);
-        showInStack(screen);
+        showAsRoot(screen);
         ASSERT_TRUE(waitUntilIdle(0));
     }
 
@@ -175,4 +176,43 @@ TEST_F(TaskManageViewControllerStubTest, TakersAreRemovedAndMissionsDeleted)
     ASSERT_TRUE(waitFor([&] { return table(1)->count() == count - 1; }));
     EXPECT_NE(table(1)->missionIdAt(0), single);
     driver().shot("deleted");
+}
+
+TEST_F(TaskManageViewControllerStubTest, TakersAreConfirmedFromTheListAndTheTakersScreen)
+{
+    open();
+    // A single taker: the mission leaves the in-progress page once confirmed.
+    ASSERT_TRUE(driver().tapText("进行中"));
+    ASSERT_TRUE(waitUntilIdle(1));
+    scheduler().advance(1);
+    drain();
+    const QString single = table(1)->missionIdAt(0);
+    ASSERT_TRUE(driver().tap(cell(1, 0)->sure()));
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
+    letToastsEnd();
+    ASSERT_TRUE(waitUntilIdle(1));
+    EXPECT_NE(table(1)->missionIdAt(0), single);
+
+    // A multi-taker mission: the ticked taker reads finished after the confirmation.
+    ASSERT_TRUE(driver().tapText("多人任务"));
+    ASSERT_TRUE(waitUntilIdle(1));
+    scheduler().advance(1);
+    drain();
+    ASSERT_TRUE(driver().tap(cell(1, 0)->sure()));
+    auto confirmation = std::dynamic_pointer_cast<SUREViewController>(nav->topViewController());
+    ASSERT_TRUE(confirmation);
+    ASSERT_TRUE(waitFor([&] { return !confirmation->datasource().isEmpty(); }));
+    ASSERT_TRUE(confirmation->datasource().first().isUnfinished());
+    const QString taker = confirmation->datasource().first().id;
+    TableViewCell* first = confirmation->tableview()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(first && driver().tap(first));
+    ASSERT_TRUE(driver().tapText("选中完成"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
+    driver().shot("confirmed");
+    ASSERT_TRUE(waitFor([&] {
+        const auto& takers = confirmation->datasource();
+        return !takers.isEmpty() && takers.first().id == taker && !takers.first().isUnfinished();
+    }));
+    EXPECT_NE(confirmation->datasource().first().done_time, "00-00 00:00");
 }

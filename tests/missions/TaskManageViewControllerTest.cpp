@@ -66,7 +66,7 @@ protected:
     {
         server().answerOnce(path(kSingle), first);
         screen = std::make_shared<TaskManageViewController>();
-        showInStack(screen);
+        showAsRoot(screen);
         if (wait) {
             ASSERT_TRUE(waitFor([&] { return !RefreshHeader::of(table(0))->isRefreshing(); }));
             drain();
@@ -147,8 +147,8 @@ TEST_F(TaskManageViewControllerTest, FirstDisplaySendsOneRequestForWaitingSingle
     EXPECT_EQ(screen->indicator()->mapTo(&window(), QPoint()).x(), first->mapTo(&window(), QPoint()).x());
     driver().shot("loaded");
 
-    EXPECT_EQ(started(kSingle), 1);
-    EXPECT_EQ(started(kMulti), 0);
+    EXPECT_EQ(requests(kSingle), 1);
+    EXPECT_EQ(requests(kMulti), 0);
     EXPECT_EQ(queries(kSingle), QStringList{"0/0"});
     const FakeRequest request = sent(kSingle).first();
     EXPECT_EQ(request.queryValue("token"), kToken);
@@ -493,7 +493,7 @@ TEST_F(TaskManageViewControllerTest, DeletingASingleMissionAsksAndRemovesItOnlyW
     driver().shot("alert");
     ASSERT_TRUE(driver().tapAlertAction("取消"));
     drain();
-    EXPECT_EQ(started(kDelete), 0);
+    EXPECT_EQ(requests(kDelete), 0);
 
     ASSERT_TRUE(driver().tap(cell(0, 1)->deleatBtn()));
     ASSERT_TRUE(driver().tapAlertAction("确定"));
@@ -550,7 +550,7 @@ TEST_F(TaskManageViewControllerTest, ASecondDeleteWaitsForTheFirst)
     server().release(path(kDelete));
     ASSERT_TRUE(waitFor([&] { return ids(0).size() == 2; }));
     EXPECT_EQ(ids(0), (QStringList{"2", "3"}));
-    EXPECT_EQ(started(kDelete), 1);
+    EXPECT_EQ(requests(kDelete), 1);
 }
 
 TEST_F(TaskManageViewControllerTest, ConfirmingASingleTakerSendsTheTakerAndReloadsAfterTheMessage)
@@ -615,5 +615,5 @@ TEST_F(TaskManageViewControllerTest, MultiTakerRowsOpenTheTakersScreens)
     ASSERT_TRUE(removal);
     EXPECT_EQ(removal->mission_id(), "80");
     EXPECT_EQ(driver().navigationBarTitle(), "删除任务");
-    EXPECT_EQ(started(kDelete), 0);
+    EXPECT_EQ(requests(kDelete), 0);
 }

@@ -13,12 +13,23 @@ bool isMulti(const QJsonObject& mission)
     return mission.value("_kind").toInt() != 1;
 }
 
-// When a taker took the mission and, for a finished one, when the work was confirmed: some
-// time after the mission went out, the same on every answer.
-QString takerTime(const QJsonObject& mission, qint64 grabId, int hoursLater)
+QString shortTime(qint64 seconds)
 {
-    const qint64 at = mission.value("_published").toInteger() + (grabId % 10 + 1) * 25 * 60 + hoursLater * 3600;
-    return QDateTime::fromSecsSinceEpoch(at).toString("MM-dd HH:mm");
+    return QDateTime::fromSecsSinceEpoch(seconds).toString("MM-dd HH:mm");
+}
+
+// When a taker took the mission: some time after it went out, the same on every answer.
+qint64 takenAt(const QJsonObject& mission, qint64 grabId)
+{
+    return mission.value("_published").toInteger() + (grabId % 10 + 1) * 25 * 60;
+}
+
+// When a finished taker's work was confirmed: the moment of the confirmation in the run, else
+// a few hours after the mission was taken.
+qint64 doneAt(const QJsonObject& mission, const QJsonObject& taker)
+{
+    const qint64 confirmed = taker.value("finished_at").toInteger();
+    return confirmed > 0 ? confirmed : takenAt(mission, taker.value("grab_id").toInteger()) + 5 * 3600;
 }
 
 }  // namespace
@@ -103,8 +114,8 @@ QJsonObject StubMissionLists::takers(const StubRequest& request) const
             {"nickname", student.value("nickname")},
             {"sex", student.value("sex")},
             {"age", student.value("age")},
-            {"add_time", takerTime(*mission, grabId, 0)},
-            {"done_time", finished ? takerTime(*mission, grabId, 5) : QString("00-00 00:00")},
+            {"add_time", shortTime(takenAt(*mission, grabId))},
+            {"done_time", finished ? shortTime(doneAt(*mission, taker)) : QString("00-00 00:00")},
             {"head_pic", student.value("head_pic")},
             {"grab_user_id", QString::number(taker.value("user_id").toInteger())},
             {"is_real_auth", student.value("real_name").toString().isEmpty() ? "0" : "1"},
