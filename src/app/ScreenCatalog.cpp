@@ -5,13 +5,16 @@
 #include "messages/NewsViewController.h"
 #include "messages/SendPrivateMessagesViewController.h"
 #include "messages/UserMsgController.h"
+#include "missions/DelectViewController.h"
 #include "missions/HomePageViewController.h"
 #include "missions/MakeSureViewController.h"
 #include "missions/ReportViewController.h"
+#include "missions/SUREViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "missions/Task_DetailsViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "wallet/MoneyViewController.h"
+#include "wallet/PayViewController.h"
 
 namespace ScreenCatalog {
 
@@ -61,6 +64,31 @@ void registerChatAndDetailScreens()
     });
 }
 
+// The screens that the mission management list opens.
+void registerManagementScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("SUREViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<SUREViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("DelectViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<DelectViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("PayViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<PayViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        screen->setMoney(text(properties, "money"));
+        screen->setBatch_id(text(properties, "batch_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+}
+
 }  // namespace
 
 void registerAll()
@@ -83,6 +111,7 @@ void registerAll()
         return std::shared_ptr<ViewController>(wallet);
     });
     registerChatAndDetailScreens();
+    registerManagementScreens();
 }
 
 }  // namespace ScreenCatalog

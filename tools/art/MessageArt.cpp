@@ -74,20 +74,6 @@ void ownBubble(QPainter& p)
     p.drawPath(bubble(QRectF(0, 0, 53, 50), 8, false));
 }
 
-void avatarPlaceholder(QPainter& p)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor("#e8e6ee"));
-    p.drawEllipse(QRectF(0, 0, 70, 70));
-    p.setBrush(QColor("#c4c0d2"));
-    p.drawEllipse(QRectF(24, 14, 22, 22));
-    QPainterPath body;
-    body.moveTo(12, 60);
-    body.cubicTo(14, 40, 56, 40, 58, 60);
-    body.closeSubpath();
-    p.drawPath(body);
-}
-
 void smiley(QPainter& p)
 {
     p.setPen(stroke(kGrey, 1.6));
@@ -211,7 +197,6 @@ void drawMessageArt(const QString& dir)
     const Piece pieces[] = {
         {"chat_bubble", 30, 40, partnerBubble},
         {"chat_bubble_lan", 60, 50, ownBubble},
-        {"head_70_", 70, 70, avatarPlaceholder},
         {"expression", 30, 30, smiley},
         {"keyboard", 30, 30, keyboardIcon},
         {"newsAdd", 30, 30, plusIcon},
