@@ -1,4 +1,6 @@
 // Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
+#include "PublishingArt.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -128,5 +130,6 @@ int main(int argc, char** argv)
     }
     launchPicture(dir + "/ffffffffffff@2x.png");
     refreshFrames(dir);
+    drawPublishingArt(dir);
     return 0;
 }
