@@ -3,11 +3,30 @@
 #include "accounts/BusinessCenterViewController.h"
 #include "accounts/LoginViewController.h"
 #include "messages/NewsViewController.h"
+#include "missions/ChooseMissonTypeViewController.h"
+#include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/HomePageViewController.h"
+#include "missions/SendMissionViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "shell/ScreenRegistry.h"
+#include "wallet/PayViewController.h"
 
 namespace ScreenCatalog {
+
+namespace {
+
+QString text(const QVariantMap& properties, const char* key)
+{
+    return properties.value(QLatin1String(key)).toString();
+}
+
+void setTitle(ViewController& screen, const QVariantMap& properties)
+{
+    if (properties.contains(QStringLiteral("title")))
+        screen.setTitle(text(properties, "title"));
+}
+
+}  // namespace
 
 void registerAll()
 {
@@ -16,6 +35,30 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+
+    ScreenRegistry::registerClass(QStringLiteral("ChooseMissonTypeViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<ChooseMissonTypeViewController>();
+        screen->setMissionTpye(properties.value(QStringLiteral("missionTpye"), 1).toInt());
+        setTitle(*screen, properties);
+        return std::static_pointer_cast<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("SendMissionViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<SendMissionViewController>();
+        screen->setMissionTypeID(text(properties, "missionTypeID"));
+        screen->setMissionTypeText(text(properties, "missionTypeText"));
+        screen->setMissionType(properties.value(QStringLiteral("missionType"), 1).toInt());
+        setTitle(*screen, properties);
+        return std::static_pointer_cast<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass<ChooseSchoolViewChotroller>(QStringLiteral("ChooseSchoolViewChotroller"));
+    ScreenRegistry::registerClass(QStringLiteral("PayViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<PayViewController>();
+        screen->setMoney(text(properties, "money"));
+        screen->setMission_id(text(properties, "mission_id"));
+        screen->setBatch_id(text(properties, "batch_id"));
+        setTitle(*screen, properties);
+        return std::static_pointer_cast<ViewController>(screen);
+    });
 }
 
 }  // namespace ScreenCatalog
