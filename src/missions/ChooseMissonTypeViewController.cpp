@@ -4,6 +4,7 @@
 #include "platform/core/ModelMapper.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toast.h"
@@ -14,7 +15,6 @@
 #include "shell/widgets/ImageHelper.h"
 
 #include <QJsonValue>
-#include <QPalette>
 
 namespace {
 const char* const kTypesPath = "v3/vkt/api/get_mission_type";
@@ -47,10 +47,7 @@ void ChooseMissonTypeViewController::viewDidLoad()
     auto* band = new QWidget(view());
     band->setObjectName(QStringLiteral("typeBand"));
     band->setGeometry(0, 0, W, 150);
-    QPalette palette = band->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    band->setPalette(palette);
-    band->setAutoFillBackground(true);
+    fillBackground(band, Qt::white);
     m_mainView = band;
 
     auto sureItem = BarButtonItem::withTitle(QStringLiteral("确定"), BarButtonItem::Style::Plain, [this] { sure(); });

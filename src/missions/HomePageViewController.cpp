@@ -4,6 +4,7 @@
 #include "missions/MissionKindCell.h"
 #include "platform/core/ModelMapper.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -16,7 +17,6 @@
 #include "shell/widgets/ColorHelper.h"
 
 #include <QJsonObject>
-#include <QPalette>
 
 #include <iterator>
 
@@ -39,14 +39,6 @@ constexpr KindRow kKinds[] = {
 constexpr double kTitleWidth = 0.118667;
 constexpr double kTitleGap = 0.101333;
 constexpr double kManageMarkShift = 0.050667;
-
-void fill(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -80,7 +72,7 @@ void HomePageViewController::viewDidLoad()
     setAutomaticallyAdjustsScrollViewInsets(false);
     if (auto nav = navigationController())
         nav->navigationBar()->setShadowHidden(true);
-    fill(view(), TableView::kGroupedBackground);
+    fillBackground(view(), TableView::kGroupedBackground);
     buildTitleView();
     buildPages();
 }
@@ -109,7 +101,7 @@ void HomePageViewController::buildTitleView()
     auto* mark = new QWidget(titleView);
     mark->setObjectName(QStringLiteral("homeTitleMark"));
     mark->setGeometry(markFrame(0, W, 2).toRect());
-    fill(mark, Qt::white);
+    fillBackground(mark, Qt::white);
     m_mark = mark;
 
     navigationItem().setTitleView(titleView);
@@ -145,7 +137,7 @@ void HomePageViewController::buildPages()
     auto* band = new QWidget(pages->contentView());
     band->setObjectName(QStringLiteral("homeCounters"));
     band->setGeometry(QRectF(W, 0, W, 0.25 * H).toRect());
-    fill(band, getColor(QStringLiteral("#a16dda")));
+    fillBackground(band, getColor(QStringLiteral("#a16dda")));
     const auto counter = [band, W, H](int i, const QString& text) {
         auto* label = new Label(text, band);
         label->setGeometry(QRectF(i * W / 3.0, 0.13 * H, W / 3.0, 60).toRect());

@@ -10,6 +10,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/KeyboardAvoidance.h"
@@ -27,11 +28,11 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/UploadImageTool.h"
 #include "shell/widgets/ColorHelper.h"
+#include "shell/widgets/Customkongjian.h"
 #include "shell/widgets/ImageHelper.h"
 
 #include <QJsonValue>
 #include <QLoggingCategory>
-#include <QPalette>
 
 #include <algorithm>
 
@@ -52,19 +53,13 @@ void addLine(QWidget* parent, const QRect& frame)
 {
     auto* line = new QWidget(parent);
     line->setGeometry(frame);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, hex("#e2e2e2"));
-    line->setPalette(palette);
-    line->setAutoFillBackground(true);
+    fillBackground(line, hex("#e2e2e2"));
     line->show();
 }
 
 Label* addLabel(QWidget* parent, const QRectF& frame, const QString& text, double fontSize, const QColor& color)
 {
-    auto* label = new Label(text, parent);
-    label->setGeometry(frame.toRect());
-    label->setFont(systemFont(fontSize));
-    label->setTextColor(color);
+    Label* label = Customkongjian::createLableWithFrame(frame, text, fontSize, color, 1, false, false, 0, parent);
     label->show();
     return label;
 }
@@ -213,10 +208,7 @@ void SendMissionViewController::buildBottomBar()
     auto* bar = new QWidget(view());
     bar->setObjectName(QStringLiteral("sendMissionBar"));
     bar->setGeometry(0, H - 158, W, 94);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    bar->setPalette(palette);
-    bar->setAutoFillBackground(true);
+    fillBackground(bar, Qt::white);
 
     addLabel(bar, QRectF(20, 0, 180, 45),
              kind() == 1 ? QStringLiteral("总金额=佣金*选择学校数") : QStringLiteral("总金额=佣金*选择学校数*人数"), 12,
