@@ -25,12 +25,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("quillora"));
 
     const QStringList arguments = QApplication::arguments();
+    auto settings = std::make_shared<Settings>(Settings::pathFromArguments(arguments));
+    const QString entryPath = UrlEntry::socketPath(AppEnvironment::dataDirectory(*settings));
     const QString openedUrl = UrlEntry::urlArgument(arguments);
     // A second start that carries a URL hands it to the running client and ends.
-    if (!openedUrl.isEmpty() && UrlEntry::sendToRunningClient(openedUrl))
+    if (!openedUrl.isEmpty() && UrlEntry::sendToRunningClient(entryPath, openedUrl))
         return 0;
 
-    auto environment = AppEnvironment::create(Settings::pathFromArguments(arguments));
+    auto environment = AppEnvironment::create(settings);
     Environment::install(environment);
     ScreenCatalog::registerAll();
 
@@ -43,7 +45,7 @@ int main(int argc, char** argv)
     auto open = [&delegate](const QString& url) {
         env::scheduler().main([&delegate, url] { delegate.openURL(QUrl(url)); });
     };
-    UrlEntry entry(open);
+    UrlEntry entry(entryPath, open, environment->scheduler);
     entry.listen();
     if (auto weChat = std::dynamic_pointer_cast<LocalWeChatLink>(environment->weChat))
         weChat->setOpenUrl(open);

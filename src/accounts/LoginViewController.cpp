@@ -22,8 +22,13 @@
 #include "shell/widgets/ImageHelper.h"
 
 #include <QJsonValue>
+#include <QLoggingCategory>
 
 #include <cmath>
+
+namespace {
+Q_LOGGING_CATEGORY(lcLogin, "quillora.login")
+}  // namespace
 
 void LoginViewController::viewDidLoad()
 {
@@ -132,6 +137,8 @@ void LoginViewController::GetTimeStamp()
         [](const QJsonObject& answer) {
             if (const auto offset = offsetFromAnswer(answer, env::clock().now()))
                 ServerTimeOffset::write(*offset);
+            else
+                qCInfo(lcLogin) << "the server time answer has no whole-number timestamp; the offset stays as it was";
         },
         [](const HttpError&) {});
 }

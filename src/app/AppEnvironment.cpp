@@ -27,15 +27,17 @@
 
 namespace AppEnvironment {
 
-std::shared_ptr<Environment> create(const QString& settingsPath)
+QString dataDirectory(const Settings& settings)
+{
+    const QString dataDir = settings.path(QStringLiteral("storage/data_dir"));
+    return dataDir.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/quillora") : dataDir;
+}
+
+std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings)
 {
     auto environment = std::make_shared<Environment>();
-    auto settings = std::make_shared<Settings>(settingsPath);
     LogScrubber::addSecrets(settings->secretValues());
-
-    QString dataDir = settings->path(QStringLiteral("storage/data_dir"));
-    if (dataDir.isEmpty())
-        dataDir = QDir::homePath() + QStringLiteral("/.local/share/quillora");
+    const QString dataDir = dataDirectory(*settings);
 
     environment->settings = settings;
     environment->clock = std::make_shared<SystemClock>();

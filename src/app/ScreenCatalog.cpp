@@ -9,6 +9,7 @@
 #include "missions/SendMissionViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "shell/ScreenRegistry.h"
+#include "wallet/MoneyViewController.h"
 #include "wallet/PayViewController.h"
 
 namespace ScreenCatalog {
@@ -35,6 +36,13 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
+        auto wallet = std::make_shared<MoneyViewController>();
+        wallet->setTitle(properties.value(QStringLiteral("title")).toString());
+        wallet->setMo(properties.value(QStringLiteral("mo")).toString());
+        wallet->setHidesBottomBarWhenPushed(true);
+        return std::shared_ptr<ViewController>(wallet);
+    });
 
     ScreenRegistry::registerClass(QStringLiteral("ChooseMissonTypeViewController"), [](const QVariantMap& properties) {
         auto screen = std::make_shared<ChooseMissonTypeViewController>();

@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AdvertisementViewController.h"
 #include "shell/Session.h"
+#include "shell/UploadImageTool.h"
 
 #include <QLoggingCategory>
 
@@ -48,8 +49,9 @@ AppDelegate::~AppDelegate()
 bool AppDelegate::didFinishLaunchingWithOptions()
 {
     const Settings& settings = env::settings();
-    // The stored session token is a secret from the first log line on.
+    // The stored session and upload tokens are secrets from the first log line on.
     LogScrubber::addSecret(env::defaults().string(QStringLiteral("KTOKEN")));
+    UploadImageTool::registerHeldToken();
 
     changeIP();
     m_steps << QStringLiteral("changeIP");

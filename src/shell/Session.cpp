@@ -35,11 +35,13 @@ void signInCompletion(const QJsonObject& answer)
         {"school_id", data.value(QLatin1String("school_id"))},
         {"home_address", data.value(QLatin1String("home_address"))},
     };
-    // In this order, each as the answer gives it; a missing or null field leaves its key alone.
+    // In this order, each as the answer gives it. A field missing or null in the answer leaves
+    // its key absent: nothing of an earlier account (or an earlier token) stays behind.
     for (const auto& [key, value] : fields) {
         if (value.isUndefined() || value.isNull())
-            continue;
-        defaults.set(QString::fromLatin1(key), value.toVariant());
+            defaults.remove(QString::fromLatin1(key));
+        else
+            defaults.set(QString::fromLatin1(key), value.toVariant());
     }
     LogScrubber::addSecret(defaults.string(QStringLiteral("KTOKEN")));
     showTabBar();

@@ -8,8 +8,9 @@ namespace Session {
 // The class name of the sign-in screen, created through the screen registry.
 inline constexpr const char* kSignInScreen = "LoginViewController";
 
-// A successful sign-in answer: stores the session token and the user's fields, then makes a
-// new tab bar the window's root.
+// A successful sign-in answer: stores the session token and the user's fields ("KTOKEN",
+// "nickname", "username", "user_id", "school_id", "home_address"; a field the answer lacks or
+// gives as null leaves its key absent), then makes a new tab bar the window's root.
 void signInCompletion(const QJsonObject& answer);
 
 // The server said the session is over: the window's root becomes a new sign-in stack. No

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Environment.h"
+#include "platform/core/LogScrubber.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
@@ -126,6 +127,17 @@ QString UploadImageTool::randomStringWithLength(int length)
     return text;
 }
 
+void UploadImageTool::registerHeldToken()
+{
+    static QString registered;
+    const QString held = env::defaults().string(QStringLiteral("uptoken"));
+    if (held == registered)
+        return;
+    LogScrubber::addSecret(held);
+    LogScrubber::removeSecret(registered);
+    registered = held;
+}
+
 void UploadImageTool::getQiniuUploadToken(TokenSuccess success, Failure failure)
 {
     ApiRequest::get(
@@ -138,6 +150,7 @@ void UploadImageTool::getQiniuUploadToken(TokenSuccess success, Failure failure)
                 defaults.set(QStringLiteral("uptoken"), token.toString());
             else
                 defaults.remove(QStringLiteral("uptoken"));
+            registerHeldToken();
             const double serverNow = env::clock().now() + static_cast<double>(ServerTimeOffset::read());
             defaults.set(QStringLiteral("uptokenTimestamp"), GetUrl::timestampText(serverNow));
             if (success)

@@ -32,6 +32,9 @@ public:
     // "uptokenTimestamp" (the server's time of its arrival). The token may be empty when the
     // answer has none.
     static void getQiniuUploadToken(TokenSuccess success, Failure failure);
+    // Makes the upload token kept under "uptoken" the one the log scrubber hides, in place of
+    // the one it hid before: a token is a secret for as long as it is held. Main thread.
+    static void registerHeldToken();
 
     // Today's local date, "yyyy-MM-dd".
     static QString getDateTimeString();

@@ -159,6 +159,7 @@ void ZFViewController::payByWinXin(const QJsonObject& answer)
     request.insert(QStringLiteral("sign"), createMd5Sign(request));
 
     PayReq pay;
+    pay.openID = request.value(QStringLiteral("appid"));
     pay.partnerId = request.value(QStringLiteral("partnerid"));
     pay.prepayId = request.value(QStringLiteral("prepayid"));
     pay.nonceStr = request.value(QStringLiteral("noncestr"));
@@ -208,7 +209,7 @@ void ZFViewController::zhifubao(const QString& tradeNO, const QString& money)
     if (!link)
         return;
     // The link's callback holds the worker until Alipay's result arrives.
-    link->payOrder(AlipaySignature::signedOrderString(orderString, *signature), setting("alipay/scheme"),
+    link->payOrder(AlipaySignature::signedOrderString(orderString, *signature), link->scheme(),
                    [worker = self()](const QVariantMap& result) { worker->alipayResult(result); });
 }
 

@@ -8,6 +8,8 @@
 #include "shell/ServerTimeOffset.h"
 #include "shell/Session.h"
 
+#include "support/LogCapture.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -41,9 +43,12 @@ TEST_F(SignInTest, AcceptedSignInStoresTheUserAndInstallsTheTabs)
     server().answerJson(path("v3/vkt/login"), accepted);
     auto login = showSignIn();
     EXPECT_EQ(driver().navigationBarTitle(), "登录");
+    driver().shot("loaded");
     typeAndSend(login, "13800000000", "p@ss w&rd");
 
     ASSERT_TRUE(waitForRoot<MainViewController>());
+    driver().settle();
+    driver().shot("signed in");
     const auto request = *server().lastRequest(path("v3/vkt/login"));
     EXPECT_EQ(request.queryValue("username"), "13800000000");
     EXPECT_EQ(request.queryValue("password"), "p@ss w&rd");
@@ -63,6 +68,49 @@ TEST_F(SignInTest, AcceptedSignInStoresTheUserAndInstallsTheTabs)
     EXPECT_FALSE(file.readAll().contains("p@ss"));
 }
 
+TEST_F(SignInTest, NothingOfTheAccountSignedInBeforeStaysBehind)
+{
+    // Another account's values, as a sign-in of that account left them.
+    const QMap<QString, QVariant> before{
+        {"KTOKEN", "tok-A"}, {"nickname", "甲公司"}, {"username", "13900000000"},
+        {"user_id", 7}, {"school_id", 12}, {"home_address", "北京"},
+    };
+    struct Case {
+        const char* name;
+        QJsonObject answer;
+        QMap<QString, QString> after;  // the keys not named here are absent
+    };
+    const Case cases[] = {
+        {"fields missing",
+         {{"status", "true"}, {"token", "tok-B"},
+          {"data", QJsonObject{{"id", 8}, {"nickname", "乙公司"}, {"username", "13800000000"}}}},
+         {{"KTOKEN", "tok-B"}, {"nickname", "乙公司"}, {"username", "13800000000"}, {"user_id", "8"}}},
+        {"fields null",
+         {{"status", "true"}, {"token", QJsonValue()},
+          {"data", QJsonObject{{"id", 8}, {"nickname", QJsonValue()}, {"username", "13800000000"},
+                               {"school_id", QJsonValue()}, {"home_address", "上海"}}}},
+         {{"username", "13800000000"}, {"user_id", "8"}, {"home_address", "上海"}}},
+        {"nothing but the status", {{"status", "true"}}, {}},
+    };
+    const QStringList keys{"KTOKEN", "nickname", "username", "user_id", "school_id", "home_address"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            env::defaults().set(it.key(), it.value());
+        server().answerJson(path("v3/vkt/login"), c.answer);
+        auto login = showSignIn();
+        typeAndSend(login, "13800000000", "secret-B");
+        ASSERT_TRUE(waitForRoot<MainViewController>());
+        for (const QString& key : keys) {
+            EXPECT_EQ(env::defaults().contains(key), c.after.contains(key)) << key.toStdString();
+            EXPECT_EQ(env::defaults().string(key), c.after.value(key)) << key.toStdString();
+        }
+        // What a restart reads is the same.
+        env::defaults().reload();
+        EXPECT_EQ(env::defaults().contains("KTOKEN"), c.after.contains("KTOKEN"));
+    }
+}
+
 TEST_F(SignInTest, RefusalAndNetworkFailureShowTwoSecondToasts)
 {
     struct Case {
@@ -79,6 +127,7 @@ TEST_F(SignInTest, RefusalAndNetworkFailureShowTwoSecondToasts)
         typeAndSend(login, "", "");
         ASSERT_TRUE(driver().waitFor([&] { return !driver().toastTexts().isEmpty(); })) << c.toast;
         EXPECT_EQ(driver().toastTexts(), QStringList{QString::fromUtf8(c.toast)});
+        driver().shot(QString::fromUtf8(c.toast));
         scheduler().advance(1.9);
         EXPECT_FALSE(driver().toastTexts().isEmpty());
         scheduler().advance(0.2);
@@ -101,7 +150,11 @@ TEST_F(SignInTest, ServerTimeSetsTheOffsetFile)
         {1700000012, "12d"}, {1699999997, "-3d"}, {1700000000, "d"}, {"1700000005", "5d"},
         {QJsonValue(), nullptr}, {"soon", nullptr}, {1700000000.5, nullptr},
     };
+    const auto stored = [] {
+        return PlistFile::readDictionary(ServerTimeOffset::filePath())->value("serverTimeMinusLocalTime").toString();
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.timestamp.toVariant().toString().toStdString());
         ServerTimeOffset::write(77);
         clock().set(now);
         QJsonObject answer{{"status", "false"}};
@@ -109,15 +162,18 @@ TEST_F(SignInTest, ServerTimeSetsTheOffsetFile)
             answer.insert("timestamp", c.timestamp);
         server().answerJson(path("v3/vkt/index/get_timestamp"), answer);
         const int before = server().requestCount(path("v3/vkt/index/get_timestamp"));
+        LogCapture log;
         auto login = showSignIn();
-        ASSERT_TRUE(waitFor([&] { return server().requestCount(path("v3/vkt/index/get_timestamp")) > before; }));
+        // Handled when the file changes, or when the screen says it keeps the offset.
+        ASSERT_TRUE(waitFor([&] {
+            return c.stored ? stored() == QString::fromUtf8(c.stored) : log.all().contains("the offset stays as it was");
+        }));
+        EXPECT_EQ(server().requestCount(path("v3/vkt/index/get_timestamp")), before + 1);
         const auto request = *server().lastRequest(path("v3/vkt/index/get_timestamp"));
         EXPECT_TRUE(request.rawQuery.isEmpty()) << "the server time is asked without parameters";
-        drain();
-        waitFor([] { return false; }, 100);
-        const QString stored =
-            PlistFile::readDictionary(ServerTimeOffset::filePath())->value("serverTimeMinusLocalTime").toString();
-        EXPECT_EQ(stored, c.stored ? QString::fromUtf8(c.stored) : QString("77d")) << c.timestamp.toVariant().toString().toStdString();
+        if (!c.stored) {
+            EXPECT_EQ(stored(), "77d");
+        }
     }
 }
 

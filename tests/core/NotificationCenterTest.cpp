@@ -46,11 +46,23 @@ TEST(NotificationCenterTest, ObserverRemovedDuringPostIsNotCalled)
     EXPECT_EQ(secondCalls, 0);
 }
 
-TEST(NotificationCenterTest, TokenOutlivingTheCenterIsHarmless)
+TEST(NotificationCenterTest, ATokenOutlivingItsCenterKeepsNeitherTheCenterNorTheObserverAfterwards)
 {
     auto center = std::make_shared<NotificationCenter>();
-    auto token = center->observe("n", [](const Notification&) {});
+    auto captured = std::make_shared<int>(0);
+    std::weak_ptr<int> observerState = captured;
+    auto token = center->observe("n", [captured](const Notification&) { ++*captured; });
+    captured.reset();
+    center->post("n");
+    ASSERT_FALSE(observerState.expired());
+    EXPECT_EQ(*observerState.lock(), 1);
+
+    // The screen holding the token outlives the centre: the centre goes all the same.
+    std::weak_ptr<NotificationCenter> weakCenter = center;
     center.reset();
+    EXPECT_TRUE(weakCenter.expired());
+
+    // The token goes later; what the observer held goes with it.
     token.reset();
-    SUCCEED();
+    EXPECT_TRUE(observerState.expired());
 }

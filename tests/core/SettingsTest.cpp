@@ -60,6 +60,31 @@ TEST(LogScrubberTest, ReplacesKnownSecretsAndTheirEncodedForms)
     EXPECT_EQ(LogScrubber::scrub("key=k3y-material;"), "key=<hidden>;");
     LogScrubber::removeSecret("k3y-material");
     EXPECT_EQ(LogScrubber::scrub("k3y-material"), "k3y-material");
+    // Removing a secret removes its encoded form too.
+    LogScrubber::removeSecret("tok en+/=");
+    EXPECT_EQ(LogScrubber::scrub("tok en+/= tok%20en%2B%2F%3D"), "tok en+/= tok%20en%2B%2F%3D");
+    LogScrubber::clear();
+}
+
+TEST(LogScrubberTest, ASecretStaysUntilEveryRegistrationOfItIsRemoved)
+{
+    LogScrubber::clear();
+    // The same password in two requests under way: the first answer must not unmask the second.
+    LogScrubber::addSecret("p@ss w0rd");
+    LogScrubber::addSecret("p@ss w0rd");
+    LogScrubber::removeSecret("p@ss w0rd");
+    EXPECT_EQ(LogScrubber::scrub("p@ss w0rd p%40ss%20w0rd"), "<hidden> <hidden>");
+    LogScrubber::removeSecret("p@ss w0rd");
+    EXPECT_EQ(LogScrubber::scrub("p@ss w0rd p%40ss%20w0rd"), "p@ss w0rd p%40ss%20w0rd");
+
+    // One secret's value is another's encoded form: removing one leaves the other scrubbed.
+    LogScrubber::addSecret("a+b=c");      // encoded: a%2Bb%3Dc
+    LogScrubber::addSecret("a%2Bb%3Dc");  // a value of its own
+    LogScrubber::removeSecret("a+b=c");
+    EXPECT_EQ(LogScrubber::scrub("a+b=c a%2Bb%3Dc"), "a+b=c <hidden>");
+    // Removing what was never added changes nothing.
+    LogScrubber::removeSecret("never added");
+    EXPECT_EQ(LogScrubber::scrub("a%2Bb%3Dc"), "<hidden>");
     LogScrubber::clear();
 }
 

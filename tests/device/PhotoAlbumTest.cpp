@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <optional>
@@ -26,6 +27,10 @@ protected:
         return QDir(dataDir() + "/Album").entryList(QDir::Files, QDir::Name);
     }
 };
+
+constexpr QFileDevice::Permissions kAnyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 QImage picture(const QColor& colour)
 {
@@ -63,14 +68,19 @@ TEST_F(PhotoAlbumTest, EachSaveIsANewPngInTheAlbum)
         found.append(read.pixel(0, 0));
     }
     EXPECT_EQ(found, (QList<QRgb>{QColor(Qt::red).rgb(), QColor(Qt::blue).rgb()}));
+
+    // The album and what the client put in it are the user's alone.
+    EXPECT_EQ(QFileInfo(dataDir() + "/Album").permissions() & kAnyone,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& name : {QString("IMG_0001.png"), QString("IMG_0003.png")})
+        EXPECT_EQ(QFileInfo(dataDir() + "/Album/" + name).permissions() & kAnyone,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner) << name.toStdString();
 }
 
-TEST_F(PhotoAlbumTest, ReportsAnErrorForAnEmptyPictureOrAFailedWrite)
+TEST_F(PhotoAlbumTest, ErrorsAreTheAlbumsChineseTexts)
 {
     LocalPhotoAlbum album;
-    const auto empty = save(album, QImage());
-    ASSERT_TRUE(empty.has_value());
-    EXPECT_FALSE(empty->isEmpty());
+    EXPECT_EQ(save(album, QImage()), QString("数据不可用"));
     EXPECT_TRUE(albumFiles().isEmpty());
 
     // The album folder cannot be made: a file stands in its place.
@@ -78,7 +88,8 @@ TEST_F(PhotoAlbumTest, ReportsAnErrorForAnEmptyPictureOrAFailedWrite)
     QFile blocker(dataDir() + "/Album");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const auto failed = save(album, picture(Qt::red));
-    ASSERT_TRUE(failed.has_value());
-    EXPECT_FALSE(failed->isEmpty());
+    EXPECT_EQ(save(album, picture(Qt::red)), QString("无法访问相簿"));
+
+    // The folder is there but takes no file, whoever the user is.
+    EXPECT_EQ(LocalPhotoAlbum::writeNewFile("/proc", picture(Qt::red)), QString("写入失败"));
 }

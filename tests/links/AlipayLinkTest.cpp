@@ -1,4 +1,5 @@
 #include "platform/links/LinkUrls.h"
+#include "platform/core/Settings.h"
 #include "platform/links/LocalAlipayLink.h"
 #include "support/AppTest.h"
 #include "support/FakeAlipayLink.h"
@@ -176,6 +177,25 @@ TEST_F(AlipayLinkTest, LocalAlipayAnswersFourThousandToAnOrderThatDoesNotVerify)
     scheduler().runPending();
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0].value("resultStatus"), "6001");
+}
+
+TEST_F(AlipayLinkTest, WithoutASchemeInTheSettingsTheApplicationsOwnIsTaken)
+{
+    Settings none(tempPath("none.ini"));
+    Settings empty;
+    empty.setValue("alipay/scheme", " ");
+    Settings other;
+    other.setValue("alipay/scheme", "OTHERAPP");
+    EXPECT_EQ(LocalAlipayLink(none).scheme(), "QLLRVKT");
+    EXPECT_EQ(LocalAlipayLink(empty).scheme(), "QLLRVKT");
+    EXPECT_EQ(LocalAlipayLink(other).scheme(), "OTHERAPP");
+
+    // Answers to the default scheme are taken: a payment does not wait for ever.
+    LocalAlipayLink link(none);
+    std::optional<QString> status;
+    link.payOrder("order", link.scheme(), [&](const QVariantMap& r) { status = r.value("resultStatus").toString(); });
+    EXPECT_TRUE(link.processOrderWithPaymentResult(QUrl(LinkUrls::alipayResultUrl("QLLRVKT", kPaid)), nullptr));
+    EXPECT_EQ(status, "9000");
 }
 
 TEST_F(AlipayLinkTest, ResultUrlEncodesEverythingOutsideTheUnreservedSet)

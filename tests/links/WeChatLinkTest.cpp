@@ -25,18 +25,22 @@ protected:
     }
 };
 
-// A pay request for the application "a1b2c3", signed with the merchant key of the settings.
+// An application id as WeChat gives them: "wx" and 16 hexadecimal digits.
+const QString kAppId = "wxd930ea5d5a258f4f";
+
+// A pay request for kAppId, signed with the merchant key of the settings.
 PayReq signedPayRequest()
 {
     PayReq pay;
+    pay.openID = kAppId;
     pay.partnerId = "1900000109";
     pay.prepayId = "wx201410272009395522657a690389285100";
     pay.nonceStr = "5K8264ILTKCH16CQ2502SI8ZNMTM67VS";
     pay.timeStamp = 1412000000;
-    // MD5 of "appid=a1b2c3&noncestr=5K8264ILTKCH16CQ2502SI8ZNMTM67VS&package=Sign=WXPay
+    // MD5 of "appid=wxd930ea5d5a258f4f&noncestr=5K8264ILTKCH16CQ2502SI8ZNMTM67VS&package=Sign=WXPay
     // &partnerid=1900000109&prepayid=wx201410272009395522657a690389285100&timestamp=1412000000
     // &key=192006250b4c09247ec02edce69f6a2d", computed apart.
-    pay.sign = "9246efd93d10f56feacfcd02ae5bc64c";
+    pay.sign = "af7380dc006669ad5b56e746c9dc7c49";
     return pay;
 }
 
@@ -51,24 +55,26 @@ TEST_F(WeChatLinkTest, TakesOnlyAnswersForTheRegisteredApplication)
         int code = 0;
         const char* errStr = "";
     };
+    // The application id is the scheme itself.
     const Case cases[] = {
-        {"wxa1b2c3://pay/?ret=0", true, WeChatResponse::Kind::Pay, 0},
-        {"wxa1b2c3://pay/?returnKey=&ret=-2", true, WeChatResponse::Kind::Pay, -2},
-        {"WXA1B2C3://share/?ret=-1&errStr=%E5%A4%B1%E8%B4%A5", true, WeChatResponse::Kind::Share, -1, "失败"},
-        {"wxa1b2c3://share?ret=0", true, WeChatResponse::Kind::Share, 0},
-        {"wxa1b2c3://oauth/?ret=0", false},
-        {"wxa1b2c3://pay/", false},
-        {"wxa1b2c3://pay/?ret=", false},
-        {"wxa1b2c3://pay/?ret=ok", false},
-        {"wxa1b2c4://pay/?ret=0", false},
-        {"wxa1b2c3x://pay/?ret=0", false},
-        {"a1b2c3://pay/?ret=0", false},
+        {"wxd930ea5d5a258f4f://pay/?ret=0", true, WeChatResponse::Kind::Pay, 0},
+        {"wxd930ea5d5a258f4f://pay/?returnKey=&ret=-2", true, WeChatResponse::Kind::Pay, -2},
+        {"WXD930EA5D5A258F4F://share/?ret=-1&errStr=%E5%A4%B1%E8%B4%A5", true, WeChatResponse::Kind::Share, -1, "失败"},
+        {"wxd930ea5d5a258f4f://share?ret=0", true, WeChatResponse::Kind::Share, 0},
+        {"wxd930ea5d5a258f4f://oauth/?ret=0", false},
+        {"wxd930ea5d5a258f4f://pay/", false},
+        {"wxd930ea5d5a258f4f://pay/?ret=", false},
+        {"wxd930ea5d5a258f4f://pay/?ret=ok", false},
+        {"wxd930ea5d5a258f4e://pay/?ret=0", false},
+        {"wxd930ea5d5a258f4fx://pay/?ret=0", false},
+        {"wxwxd930ea5d5a258f4f://pay/?ret=0", false},
+        {"d930ea5d5a258f4f://pay/?ret=0", false},
         {"QLLRVKT://safepay/?%7B%7D", false},
         {"https://pay/?ret=0", false},
         {"", false},
     };
     FakeWeChatLink link;
-    ASSERT_TRUE(link.registerApp("a1b2c3"));
+    ASSERT_TRUE(link.registerApp(kAppId));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         Responses delegate;
@@ -91,8 +97,8 @@ TEST_F(WeChatLinkTest, NothingIsTakenBeforeRegistration)
     EXPECT_FALSE(link.registerApp("  "));
     EXPECT_FALSE(link.handleOpenURL(QUrl("wx://pay/?ret=0"), &delegate));
     EXPECT_TRUE(delegate.received.isEmpty());
-    ASSERT_TRUE(link.registerApp("a1b2c3"));
-    EXPECT_TRUE(link.handleOpenURL(QUrl(LinkUrls::weChatUrl("a1b2c3", WeChatResponse::Kind::Share, 0)), nullptr));
+    ASSERT_TRUE(link.registerApp(kAppId));
+    EXPECT_TRUE(link.handleOpenURL(QUrl(LinkUrls::weChatUrl(kAppId, WeChatResponse::Kind::Share, 0)), nullptr));
 }
 
 TEST_F(WeChatLinkTest, LocalWeChatAnswersLaterThroughTheApplicationsUrlEntry)
@@ -110,7 +116,7 @@ TEST_F(WeChatLinkTest, LocalWeChatAnswersLaterThroughTheApplicationsUrlEntry)
     scheduler().runPending();
     EXPECT_TRUE(opened.isEmpty());
 
-    link.registerApp("a1b2c3");
+    link.registerApp(kAppId);
     EXPECT_TRUE(link.sendPayRequest(signedPayRequest()));
     EXPECT_TRUE(opened.isEmpty()) << "answered inside the call";
     scheduler().runPending();
@@ -119,7 +125,7 @@ TEST_F(WeChatLinkTest, LocalWeChatAnswersLaterThroughTheApplicationsUrlEntry)
     EXPECT_TRUE(link.sendShare(WebpageShare{"标题", "描述", QImage(), "https://example.test/m/1", WebpageShare::kSceneTimeline}));
     scheduler().runPending();
 
-    EXPECT_EQ(opened, (QStringList{"wxa1b2c3://pay/?ret=0", "wxa1b2c3://share/?ret=-2"}));
+    EXPECT_EQ(opened, (QStringList{"wxd930ea5d5a258f4f://pay/?ret=0", "wxd930ea5d5a258f4f://share/?ret=-2"}));
     ASSERT_EQ(delegate.received.size(), 2);
     EXPECT_EQ(delegate.received[0].kind, WeChatResponse::Kind::Pay);
     EXPECT_EQ(delegate.received[0].errCode, WeChatResponse::kSuccess);
@@ -130,12 +136,12 @@ TEST_F(WeChatLinkTest, LocalWeChatAnswersLaterThroughTheApplicationsUrlEntry)
 TEST_F(WeChatLinkTest, WithoutAUrlEntryTheRequestIsNotHandedOver)
 {
     LocalWeChatLink link;
-    link.registerApp("a1b2c3");
+    link.registerApp(kAppId);
     EXPECT_FALSE(link.sendShare(WebpageShare{}));
     EXPECT_EQ(scheduler().pendingCount(), 0u);
 }
 
-TEST_F(WeChatLinkTest, LocalWeChatRefusesAPayRequestWhoseSignDoesNotMatch)
+TEST_F(WeChatLinkTest, LocalWeChatRefusesAPayRequestThatIsNotThisApplicationsOrWhoseSignDoesNotMatch)
 {
     struct Case {
         const char* name;
@@ -144,8 +150,10 @@ TEST_F(WeChatLinkTest, LocalWeChatRefusesAPayRequestWhoseSignDoesNotMatch)
     };
     const Case cases[] = {
         {"no sign", [](PayReq& pay) { pay.sign.clear(); }},
-        {"signed with another key", [](PayReq& pay) { pay.sign = "32555213a4bdd850c21912cad0300c73"; }},
-        {"signed for another application id", [](PayReq& pay) { pay.sign = "846d41a998859b0ea57502adb05d5c45"; }},
+        {"no open id", [](PayReq& pay) { pay.openID.clear(); }},
+        {"another application's open id", [](PayReq& pay) { pay.openID = "wx0000000000000000"; }},
+        {"signed with another key", [](PayReq& pay) { pay.sign = "32ab876c5eef1cf3ab0fa944dcc7e03c"; }},
+        {"signed for another application id", [](PayReq& pay) { pay.sign = "aa7fa44c2cd7b32c333387831b1a4782"; }},
         {"upper-case sign", [](PayReq& pay) { pay.sign = pay.sign.toUpper(); }},
         {"prepay id changed after signing", [](PayReq& pay) { pay.prepayId += "1"; }},
         {"partner changed after signing", [](PayReq& pay) { pay.partnerId = "1900000110"; }},
@@ -155,7 +163,7 @@ TEST_F(WeChatLinkTest, LocalWeChatRefusesAPayRequestWhoseSignDoesNotMatch)
         {"no merchant key configured", [](PayReq&) {}, ""},
     };
     LocalWeChatLink link;
-    link.registerApp("a1b2c3");
+    link.registerApp(kAppId);
     Responses delegate;
     link.setOpenUrl([&](const QString& url) { link.handleOpenURL(QUrl(url), &delegate); });
     for (const auto& c : cases) {
@@ -176,7 +184,7 @@ TEST_F(WeChatLinkTest, LocalWeChatRefusesAPayRequestWhoseSignDoesNotMatch)
     delegate.received.clear();
     PayReq withoutNonce = signedPayRequest();
     withoutNonce.nonceStr.clear();
-    withoutNonce.sign = "77f7105114d2a9ed8ba7f0c73b2c4deb";
+    withoutNonce.sign = "91884e8d034267ee91154c89f41a0174";
     link.setAnswer(WeChatResponse::kUserCancel);
     EXPECT_TRUE(link.sendPayRequest(withoutNonce));
     scheduler().runPending();

@@ -116,6 +116,41 @@ TEST_F(AlertControllerTest, ActionSheetRisesFromTheBottomWithCancelLastAndApart)
     EXPECT_FALSE(driver().alert());
 }
 
+TEST_F(AlertControllerTest, AnActionTakesATitleColourOfItsOwn)
+{
+    struct Case {
+        AlertController::Style style;
+        AlertAction::Style actionStyle;
+        std::optional<QColor> given;
+        QColor shown;
+    };
+    const QColor darkGrey("#222227");
+    const Case cases[] = {
+        {AlertController::Style::ActionSheet, AlertAction::Style::Cancel, darkGrey, darkGrey},
+        {AlertController::Style::ActionSheet, AlertAction::Style::Default, darkGrey, darkGrey},
+        {AlertController::Style::Alert, AlertAction::Style::Cancel, darkGrey, darkGrey},
+        {AlertController::Style::Alert, AlertAction::Style::Destructive, QColor("#a16dda"), QColor("#a16dda")},
+        // Without one, the platform's colours.
+        {AlertController::Style::ActionSheet, AlertAction::Style::Cancel, std::nullopt, QColor("#007aff")},
+        {AlertController::Style::Alert, AlertAction::Style::Destructive, std::nullopt, QColor("#ff3b30")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.name().toStdString());
+        int taps = 0;
+        auto alert = AlertController::create({}, {}, c.style);
+        alert->addAction("保存图片", AlertAction::Style::Default);
+        alert->addAction("关闭", c.actionStyle, [&] { ++taps; }, c.given);
+        screen->presentViewController(alert, false);
+        auto* button = dynamic_cast<Button*>(driver().findByText("关闭"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->currentTitleColor(), c.shown);
+        EXPECT_EQ(dynamic_cast<Button*>(driver().findByText("保存图片"))->currentTitleColor(), QColor("#007aff"));
+        // The colour changes nothing else: the action still acts.
+        ASSERT_TRUE(driver().tapAlertAction("关闭"));
+        EXPECT_EQ(taps, 1);
+    }
+}
+
 TEST_F(AlertControllerTest, AHandlerCanPresentTheNextAlert)
 {
     auto first = AlertController::create("第一个", {});

@@ -58,8 +58,8 @@ TEST_F(PaymentSheetTest, ThePersonDecidesTheWeChatPayment)
         std::size_t depthAfter;
     };
     const Case cases[] = {
-        {"支付", "wx" + MerchantSettings::kAppId + "://pay/?ret=0", kWeChatSuccess, 1},
-        {"取消", "wx" + MerchantSettings::kAppId + "://pay/?ret=-2", kWeChatFailure, 2},
+        {"支付", MerchantSettings::kAppId + "://pay/?ret=0", kWeChatSuccess, 1},
+        {"取消", MerchantSettings::kAppId + "://pay/?ret=-2", kWeChatFailure, 2},
     };
     answerBalance(0);
     answerWeChatOrder();
@@ -131,7 +131,7 @@ TEST_F(PaymentSheetTest, ARequestTheStandInRefusesIsAnsweredWithoutASheet)
     drain();
     EXPECT_FALSE(driver().alert() && driver().alert()->actionSheet);
     ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
-    EXPECT_EQ(opened, QStringList{"wx" + MerchantSettings::kAppId + "://pay/?ret=-1"});
+    EXPECT_EQ(opened, QStringList{MerchantSettings::kAppId + "://pay/?ret=-1"});
 
     opened.clear();
     localAlipay->payOrder(TestMerchantKeys::signedOrder("partner=\"1\"", TestMerchantKeys::otherKey()),

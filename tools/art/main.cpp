@@ -112,6 +112,15 @@ void refreshFrames(const QString& dir)
     }
 }
 
+// The face of the payment-password screens' buttons: the wallet yellow, 300 x 40 points.
+void yellow(const QString& path)
+{
+    QImage image(600, 80, QImage::Format_RGB32);
+    image.fill(QColor("#ffd401"));
+    image.setDevicePixelRatio(2);
+    image.save(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -130,6 +139,7 @@ int main(int argc, char** argv)
     }
     launchPicture(dir + "/ffffffffffff@2x.png");
     refreshFrames(dir);
+    yellow(dir + "/yellow@2x.png");
     drawPublishingArt(dir);
     return 0;
 }

@@ -181,10 +181,11 @@ void StubServers::stop()
 
 void StubServers::wait()
 {
-    if (m_dns)
-        m_dns->stop();
     if (m_apiThread.joinable())
         m_apiThread.join();
     if (m_storeThread.joinable())
         m_storeThread.join();
+    // The DNS server has no loop of its own to wait on: it serves until the others have stopped.
+    if (m_dns)
+        m_dns->stop();
 }

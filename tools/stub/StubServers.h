@@ -34,9 +34,10 @@ public:
     // cannot start.
     bool start(int apiPort, int storePort, int dnsPort = -1);
     void stop();
-    // Asks both servers to stop without waiting for them (safe from a signal handler).
+    // Asks the API and picture servers to stop without waiting for them (safe from a signal
+    // handler); wait() then stops the DNS server too.
     void requestStop();
-    // Blocks until both servers have stopped.
+    // Blocks until the API and picture servers have stopped, then stops the DNS server.
     void wait();
 
     int apiPort() const { return m_apiPort; }

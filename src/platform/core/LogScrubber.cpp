@@ -1,5 +1,6 @@
 #include "platform/core/LogScrubber.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QUrl>
@@ -10,10 +11,33 @@
 namespace {
 
 QMutex g_mutex;
-QList<QString> g_secrets;  // longest first, so that a secret holding another is replaced whole
+// Every form of every registered secret (the value itself and its percent-encoded form), with
+// how many registrations hold it: two secrets may share a form, and a value registered twice
+// (two sign-in requests in flight with the same password) stays until both are removed.
+QHash<QString, int> g_holders;
+QList<QString> g_forms;  // the keys of g_holders, longest first, so a secret holding another is replaced whole
 
 // Very short values (a one-digit id) would blank out ordinary text; they are not scrubbed.
 constexpr qsizetype kShortest = 4;
+
+// The forms in which a secret can show up in a log line: as it is, and percent-encoded inside a
+// URL. Each form once.
+QStringList formsOf(const QString& secret)
+{
+    QStringList forms{secret};
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
+    if (encoded != secret)
+        forms << encoded;
+    return forms;
+}
+
+void sortForms()
+{
+    g_forms = g_holders.keys();
+    std::sort(g_forms.begin(), g_forms.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+}
 
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -34,13 +58,9 @@ void addSecret(const QString& secret)
     if (secret.size() < kShortest)
         return;
     QMutexLocker lock(&g_mutex);
-    // A secret may also show up percent-encoded inside a URL.
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
-    for (const QString& form : {secret, encoded})
-        if (!g_secrets.contains(form))
-            g_secrets.append(form);
-    std::sort(g_secrets.begin(), g_secrets.end(),
-              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& form : formsOf(secret))
+        ++g_holders[form];
+    sortForms();
 }
 
 void addSecrets(const QStringList& secrets)
@@ -51,22 +71,30 @@ void addSecrets(const QStringList& secrets)
 
 void removeSecret(const QString& secret)
 {
+    if (secret.size() < kShortest)
+        return;
     QMutexLocker lock(&g_mutex);
-    g_secrets.removeAll(secret);
+    for (const QString& form : formsOf(secret)) {
+        const auto it = g_holders.find(form);
+        if (it != g_holders.end() && --it.value() <= 0)
+            g_holders.erase(it);
+    }
+    sortForms();
 }
 
 void clear()
 {
     QMutexLocker lock(&g_mutex);
-    g_secrets.clear();
+    g_holders.clear();
+    g_forms.clear();
 }
 
 QString scrub(const QString& line)
 {
     QMutexLocker lock(&g_mutex);
     QString out = line;
-    for (const auto& secret : g_secrets)
-        out.replace(secret, QLatin1String(kPlaceholder));
+    for (const auto& form : g_forms)
+        out.replace(form, QLatin1String(kPlaceholder));
     return out;
 }
 

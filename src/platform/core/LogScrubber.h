@@ -10,8 +10,11 @@ namespace LogScrubber {
 
 inline constexpr const char* kPlaceholder = "<hidden>";
 
+// A secret is scrubbed as it is and percent-encoded. Registrations are counted: a value added
+// twice is scrubbed until it has been removed twice.
 void addSecret(const QString& secret);
 void addSecrets(const QStringList& secrets);
+// Ends one registration of the value, in both of its forms.
 void removeSecret(const QString& secret);
 void clear();
 QString scrub(const QString& line);

@@ -1,17 +1,51 @@
 #include "platform/core/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace {
+Q_LOGGING_CATEGORY(lcPaths, "quillora.paths")
+}  // namespace
 
 Paths::Paths(const QString& dataDir)
     : m_dataDir(QDir::cleanPath(dataDir))
 {
-    QDir().mkpath(m_dataDir);
+    makePrivateFolder(m_dataDir);
+}
+
+bool Paths::makePrivateFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Each missing folder from the top down, created with no access for others from the start.
+    QString built;
+    for (const QString& part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        built += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(built);
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+            qCWarning(lcPaths) << "could not create a folder of the data directory";
+            return false;
+        }
+    }
+    const QByteArray native = QFile::encodeName(clean);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if ((info.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0) {
+        qCWarning(lcPaths) << "could not make a folder of the data directory private";
+        return false;
+    }
+    return true;
 }
 
 QString Paths::ensure(const QString& name) const
 {
     const QString path = m_dataDir + '/' + name;
-    QDir().mkpath(path);
+    makePrivateFolder(path);
     return path;
 }
 

@@ -196,7 +196,7 @@ bool write(const QString& path, const QVariant& value, int permissions)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (permissions != 0) {
+    {
         QFileDevice::Permissions p;
         if (permissions & 0400) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
         if (permissions & 0200) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
@@ -204,7 +204,7 @@ bool write(const QString& path, const QVariant& value, int permissions)
         if (permissions & 0020) p |= QFileDevice::WriteGroup;
         if (permissions & 0004) p |= QFileDevice::ReadOther;
         if (permissions & 0002) p |= QFileDevice::WriteOther;
-        // Set on the temporary file before anything is written, so the secret never sits
+        // Set on the temporary file before anything is written, so the content never sits
         // in a file others may read.
         file.setPermissions(p);
     }

@@ -14,8 +14,8 @@ std::optional<QVariant> read(const QString& path);
 // Reads a property list whose top level is a dictionary.
 std::optional<QVariantMap> readDictionary(const QString& path);
 // Writes an XML property list atomically (a temporary file beside it, then a rename).
-// `permissions` as in chmod, e.g. 0600; 0 keeps the process default.
-bool write(const QString& path, const QVariant& value, int permissions = 0);
+// `permissions` as in chmod; by default the file is the user's alone (0600).
+bool write(const QString& path, const QVariant& value, int permissions = 0600);
 
 // The same conversion over bytes in memory.
 std::optional<QVariant> fromBytes(const QByteArray& bytes);

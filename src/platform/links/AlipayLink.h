@@ -16,6 +16,9 @@ public:
     // Alipay's answer: "resultStatus" ("9000" paid, "6001" cancelled...), "memo", "result".
     using Callback = std::function<void(const QVariantMap& result)>;
 
+    // This application's URL scheme, unless the settings name another ([alipay] scheme).
+    static constexpr const char* kDefaultScheme = "QLLRVKT";
+
     // `scheme`: this application's URL scheme, the only one whose answers are taken.
     explicit AlipayLink(const QString& scheme);
     virtual ~AlipayLink() = default;

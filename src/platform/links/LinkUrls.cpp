@@ -9,7 +9,7 @@ namespace LinkUrls {
 QString weChatUrl(const QString& appId, WeChatResponse::Kind kind, int code)
 {
     const QString host = kind == WeChatResponse::Kind::Pay ? QStringLiteral("pay") : QStringLiteral("share");
-    return QStringLiteral("wx%1://%2/?ret=%3").arg(appId, host).arg(code);
+    return QStringLiteral("%1://%2/?ret=%3").arg(appId, host).arg(code);
 }
 
 QString alipayResultUrl(const QString& scheme, const QVariantMap& result)

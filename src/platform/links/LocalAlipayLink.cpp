@@ -54,8 +54,14 @@ Key merchantPublicKey(const QString& base64)
 }  // namespace
 
 LocalAlipayLink::LocalAlipayLink(const Settings& settings)
-    : AlipayLink(settings.string(QStringLiteral("alipay/scheme")))
+    : AlipayLink(schemeFrom(settings))
 {
+}
+
+QString LocalAlipayLink::schemeFrom(const Settings& settings)
+{
+    const QString scheme = settings.string(QStringLiteral("alipay/scheme")).trimmed();
+    return scheme.isEmpty() ? QString::fromLatin1(kDefaultScheme) : scheme;
 }
 
 bool LocalAlipayLink::signatureVerifies(const QString& signedOrder, const QString& merchantKeyBase64)

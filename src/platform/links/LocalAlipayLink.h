@@ -15,7 +15,8 @@ class Settings;
 // verify is answered with resultStatus "4000", whatever status is set.
 // With a confirmation set, the person decides instead: a well-signed order is answered with
 // "9000" when they pay and kCancelledStatus when they cancel.
-// Reads [alipay] scheme, this application's URL scheme.
+// Reads [alipay] scheme, this application's URL scheme; without one (or with an empty one) the
+// scheme is kDefaultScheme.
 class LocalAlipayLink final : public AlipayLink {
 public:
     using OpenUrl = std::function<void(const QString& url)>;
@@ -36,6 +37,9 @@ public:
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     void payOrder(const QString& orderString, const QString& fromScheme, Callback callback) override;
+
+    // The application's URL scheme the settings give: [alipay] scheme, else kDefaultScheme.
+    static QString schemeFrom(const Settings& settings);
 
     // Whether a signed order string verifies with the public half of the given merchant key
     // (one line of Base64 holding a PKCS #8 RSA key).

@@ -16,6 +16,10 @@ bool LocalWeChatLink::sendPayRequest(const PayReq& request)
 {
     if (!isRegistered() || !m_openUrl)
         return false;
+    if (request.openID != appId()) {
+        qCInfo(lcWeChat) << "pay request refused: its open id is not the registered application id";
+        return answerLater(WeChatResponse::Kind::Pay, WeChatResponse::kCommonError);
+    }
     if (!signatureMatches(request)) {
         qCInfo(lcWeChat) << "pay request refused: its signature does not match";
         return answerLater(WeChatResponse::Kind::Pay, WeChatResponse::kCommonError);

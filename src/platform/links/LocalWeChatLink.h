@@ -8,10 +8,11 @@
 // application with WeChat's answer URL through the application's URL entry. The answer is
 // success unless set otherwise.
 //
-// Like WeChat itself, it checks a pay request's signature first: the MD5 of the request's
+// Like WeChat itself, it checks a pay request first: its open id must be the registered
+// application id, and its signature must match: the MD5 of the request's
 // pairs (appid = the registered application id, noncestr, package, partnerid, prepayid,
 // timestamp; empty ones left out), each followed by "&", then "key=" and the merchant API key
-// of the settings ([wechat] api_key). A request whose signature does not match is answered with
+// of the settings ([wechat] api_key). A request that fails either check is answered with
 // WeChatResponse::kCommonError, whatever answer is set.
 //
 // With a confirmation set, the person decides instead: a well-signed pay request is answered

@@ -13,7 +13,7 @@ bool WeChatLink::handleOpenURL(const QUrl& url, WeChatLinkDelegate* delegate) co
 {
     if (!isRegistered() || !url.isValid())
         return false;
-    if (url.scheme().compare(QStringLiteral("wx") + m_appId, Qt::CaseInsensitive) != 0)
+    if (url.scheme().compare(m_appId, Qt::CaseInsensitive) != 0)
         return false;
 
     WeChatResponse response;

@@ -8,7 +8,8 @@
 class QUrl;
 
 // The link to the WeChat application: requests go out to it, and its answers come back as URLs
-// opening this application, "wx<app id>://pay/?ret=0" or "wx<app id>://share/?ret=-2".
+// opening this application, "<app id>://pay/?ret=0" or "<app id>://share/?ret=-2" (the
+// application id, "wx" and 16 hexadecimal digits, is the scheme).
 // Used on the main thread only. The application id is a secret and is never logged.
 class WeChatLink {
 public:
@@ -18,7 +19,7 @@ public:
     bool registerApp(const QString& appId);
     bool isRegistered() const { return !m_appId.isEmpty(); }
 
-    // Takes WeChat's answer: when `url` is one (scheme "wx<app id>", host "pay" or "share",
+    // Takes WeChat's answer: when `url` is one (scheme the application id, host "pay" or "share",
     // an integer "ret"), tells the delegate and returns true; any other URL is left alone.
     bool handleOpenURL(const QUrl& url, WeChatLinkDelegate* delegate) const;
 

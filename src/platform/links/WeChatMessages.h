@@ -5,8 +5,10 @@
 
 // What goes to WeChat and what comes back from it.
 
-// A payment the merchant server has prepared; every field is as the server gave it.
+// A payment the merchant server has prepared; every field is as the server gave it, but the
+// open id, which carries this application's id.
 struct PayReq {
+    QString openID;
     QString partnerId;
     QString prepayId;
     QString nonceStr;

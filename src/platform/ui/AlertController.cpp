@@ -69,9 +69,11 @@ protected:
     }
 };
 
-QColor actionColor(AlertAction::Style style)
+QColor actionColor(const AlertAction& action)
 {
-    return style == AlertAction::Style::Destructive ? Colors::destructive : Colors::systemTint;
+    if (action.titleColor)
+        return *action.titleColor;
+    return action.style == AlertAction::Style::Destructive ? Colors::destructive : Colors::systemTint;
 }
 
 Label* makeText(QWidget* parent, const QString& text, const QFont& font, const QColor& color, const char* name)
@@ -105,9 +107,10 @@ void AlertController::addAction(AlertAction action)
     m_actions.push_back(std::move(action));
 }
 
-void AlertController::addAction(const QString& title, AlertAction::Style style, std::function<void()> handler)
+void AlertController::addAction(const QString& title, AlertAction::Style style, std::function<void()> handler,
+                                std::optional<QColor> titleColor)
 {
-    addAction(AlertAction{title, style, std::move(handler)});
+    addAction(AlertAction{title, style, std::move(handler), titleColor});
 }
 
 std::vector<std::size_t> AlertController::orderedIndices() const
@@ -171,7 +174,7 @@ QWidget* AlertController::makeActionButton(QWidget* parent, const AlertAction& a
     auto* button = new Button(Button::Kind::Custom, parent);
     button->setObjectName("alertAction");
     button->setTitle(action.title);
-    const QColor color = actionColor(action.style);
+    const QColor color = actionColor(action);
     button->setTitleColor(color);
     QColor pressed = color;
     pressed.setAlphaF(0.4f);

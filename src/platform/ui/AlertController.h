@@ -2,16 +2,21 @@
 
 #include "platform/ui/ViewController.h"
 
+#include <QColor>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
-// An action of an alert or action sheet.
+// An action of an alert or action sheet. Its title takes the platform's colour for its style
+// (red when destructive, the system tint otherwise) unless it is given one of its own.
 struct AlertAction {
     enum class Style { Default, Cancel, Destructive };
 
     QString title;
     Style style = Style::Default;
     std::function<void()> handler;
+    std::optional<QColor> titleColor;
 };
 
 // An alert (a centred box: title, message, actions) or an action sheet (actions rising from
@@ -29,7 +34,8 @@ public:
     AlertController(const QString& title, const QString& message, Style style);
 
     void addAction(AlertAction action);
-    void addAction(const QString& title, AlertAction::Style style, std::function<void()> handler = {});
+    void addAction(const QString& title, AlertAction::Style style, std::function<void()> handler = {},
+                   std::optional<QColor> titleColor = std::nullopt);
     const std::vector<AlertAction>& actions() const { return m_actions; }
 
     QString message() const { return m_message; }

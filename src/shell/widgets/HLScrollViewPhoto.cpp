@@ -4,6 +4,7 @@
 #include "platform/device/PhotoAlbum.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LongPressGesture.h"
 #include "platform/ui/PageControl.h"
@@ -167,7 +168,7 @@ void HLScrollViewPhoto::saveImage()
     if (m_original) {
         auto sheet = AlertController::create(QString(), QString(), AlertController::Style::ActionSheet);
         sheet->addAction(QStringLiteral("保存图片"), AlertAction::Style::Default, save);
-        sheet->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel);
+        sheet->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel, {}, Colors::darkText);
         presentViewController(sheet, true);
     } else {
         auto alert = AlertController::create(QStringLiteral("提示"), QStringLiteral("是否保存图片到本地"));
