@@ -53,7 +53,7 @@ TEST_F(ChooseMissonTypeViewControllerTest, SixteenTypesMakeAFourthRowBelowTheBan
     EXPECT_EQ(buttons[0]->currentTitleColor(), QColor("#222227"));
     for (Button* button : buttons)
         EXPECT_TRUE(button->isVisible() && !button->isSelected());
-    shot("types_sixteen");
+    driver().shot("loaded");
     EXPECT_EQ(requests(kTypes), 1);
 }
 

@@ -7,8 +7,6 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 
-#include <QTest>
-
 namespace {
 
 const QString kSearch = "v3/vkt/api/search_school";
@@ -77,7 +75,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, ChipsFillRowsOfThreeAndADeleteMovesTheLat
     EXPECT_EQ(driver().navigationBarTitle(), "选择学校");
     EXPECT_TRUE(driver().findByText("已选择的学校"));
     EXPECT_EQ(driver().findByName("schoolSearchButton")->geometry(), QRect(13, 70, 349, 35));
-    EXPECT_EQ(requests(kSearch), 0);
+    EXPECT_EQ(requestLog().started(path(kSearch)), 0);
 
     const int w = (375 - 70) / 3;  // 101
     QList<Button*> chips = shown(*screen, "schoolChip");
@@ -90,7 +88,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, ChipsFillRowsOfThreeAndADeleteMovesTheLat
     EXPECT_EQ(ChooseSchoolViewChotroller::badgeFrame(2, 375), QRectF(2 * (w + 18) + 10 + w - 8.75, 12, 17.5, 17.5));
     EXPECT_EQ(badges[6]->tag(), 6);
     const QSize contentBefore = screen->mainView()->contentSize();
-    shot("chooser_seven");
+    driver().shot("chips");
 
     ASSERT_TRUE(driver().tap(badges[0]));
     drain();
@@ -132,7 +130,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, SearchingSendsARequestPerKeystrokeAndATap
     EXPECT_EQ(screen->searchBar()->placeholder(), "请输入学校");
     EXPECT_TRUE(screen->searchBar()->showsCancelButton());
     EXPECT_FALSE(screen->searchBar()->textField()->isEditing()) << "not focused by itself";
-    EXPECT_EQ(requests(kSearch), 0) << "nothing is sent on entry";
+    EXPECT_EQ(requestLog().started(path(kSearch)), 0) << "nothing is sent on entry";
 
     ASSERT_TRUE(driver().type(screen->searchBar()->textField(), "fdux"));
     ASSERT_TRUE(waitFor([&] { return requests(kSearch) == 4 && screen->searchArray().size() == 3; }));
@@ -146,12 +144,13 @@ TEST_F(ChooseSchoolViewChotrollerTest, SearchingSendsARequestPerKeystrokeAndATap
     EXPECT_EQ(sent, QStringList({"f", "fd", "fdu", "fdux"}));
     ASSERT_TRUE(waitFor([&] { return resultRows(*screen).size() == 3; }));
     EXPECT_EQ(resultRows(*screen), QStringList({"复旦大学", "上海大学", "同济大学"}));
-    shot("chooser_search");
+    driver().shot("results");
 
     // A school already chosen adds nothing, and the search mode ends.
     ASSERT_TRUE(driver().tapText("上海大学"));
     drain();
     EXPECT_EQ(driver().toastTexts(), QStringList{"已选择该学校"});
+    driver().shot("already chosen");
     EXPECT_FALSE(screen->isSearching());
     EXPECT_FALSE(nav->isNavigationBarHidden());
     EXPECT_EQ(names(screen->mainArray()), QStringList{"上海大学"});
@@ -185,8 +184,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, AnOlderAnswerOrFailureNeverReplacesANewer
     ASSERT_TRUE(waitFor([&] { return requests(kSearch) == 1; }));
     ASSERT_TRUE(driver().type(field, "d"));
     ASSERT_TRUE(waitFor([&] { return resultRows(*screen) == QStringList({"复旦大学", "复旦附中"}); }));
-    // The late answer changes nothing that can be seen: its delay is waited out.
-    QTest::qWait(600);
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kSearch)) == 2; }));
     drain();
     EXPECT_EQ(resultRows(*screen), QStringList({"复旦大学", "复旦附中"}));
 
@@ -197,7 +195,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, AnOlderAnswerOrFailureNeverReplacesANewer
     ASSERT_TRUE(waitFor([&] { return requests(kSearch) == 3; }));
     ASSERT_TRUE(driver().type(field, "x"));
     ASSERT_TRUE(waitFor([&] { return resultRows(*screen) == QStringList{"同济大学"}; }));
-    QTest::qWait(600);
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kSearch)) == 4; }));
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(resultRows(*screen), QStringList{"同济大学"});

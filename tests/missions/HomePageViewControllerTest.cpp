@@ -92,7 +92,7 @@ TEST_F(HomePageViewControllerTest, TwoPagesUnderTheTitlesAndAnOpaqueAccentBar)
 
     EXPECT_EQ(home->newadd()->geometry(), QRectF(0, 0.13 * 667, 125, 60).toRect());
     EXPECT_EQ(home->newmsg()->geometry().x(), 250);
-    shot("home_kinds");
+    driver().shot("loaded");
 }
 
 TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
@@ -201,8 +201,8 @@ TEST_F(HomePageViewControllerTest, TheTitlesAndASwipeMoveThePageAndTheMark)
     drain();
     EXPECT_EQ(pages->contentOffset(), QPoint(W, 0));
     EXPECT_TRUE(driver().findByText("0\n\n新增报名"));
-    EXPECT_EQ(requests("v3/vkt/api/get_mission_type"), 0) << "管理 opens nothing";
-    shot("home_counters");
+    EXPECT_EQ(requestLog().started(path("v3/vkt/api/get_mission_type")), 0) << "管理 opens nothing";
+    driver().shot("counters");
 
     ASSERT_TRUE(driver().tapText("发布"));
     scheduler().advance(0.4);

@@ -15,7 +15,6 @@
 #include "support/WithWindow.h"
 #include "upload/ObjectStoreFixture.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -121,17 +120,6 @@ protected:
     {
         scheduler().advance(seconds);
         drain();
-    }
-
-    // Saves the window when QUILLORA_SHOTS names a folder.
-    void shot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("QUILLORA_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        drain();
-        driver().saveScreenshot(folder + "/" + name + ".png");
     }
 
     static QImage picture(QColor color) { return ObjectStoreFixture::picture(40, 30, color); }

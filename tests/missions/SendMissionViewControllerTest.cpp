@@ -94,7 +94,7 @@ TEST_F(SendMissionViewControllerTest, TheFormFollowsTheKind)
         EXPECT_TRUE(driver().findByText("严禁发布虚假，任务的佣金金额跟任务实际任务不一致信息，否则将进行封号处理，同时佣金不退。"));
         EXPECT_TRUE(tabs->isTabBarHidden()) << "the tab bar stays hidden";
         EXPECT_EQ(screen->view()->mapTo(&window(), QPoint(0, 0)), QPoint(0, 64)) << "under the opaque bar";
-        shot(QString("compose_kind%1").arg(c.kind));
+        driver().shot(QString("kind%1").arg(c.kind));
         nav->popToRootViewController(false);
         drain();
     }
@@ -259,9 +259,12 @@ TEST_F(SendMissionViewControllerTest, ChecksRunInOrderAndTheFirstFailureSendsNot
         fill(*screen, c.input);
         if (c.withPicture)
             screen->addPhotos({picture(Qt::red)});
+        const int before = requestLog().started();
         ASSERT_TRUE(tapPay());
         EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
+        driver().shot(QString::fromUtf8(c.name));
         EXPECT_FALSE(screen->isPublishing());
+        EXPECT_EQ(requestLog().started(), before) << "no upload and no publishing request started";
         scheduler().advance(0.9);
         drain();
         EXPECT_EQ(driver().toastTexts(), QStringList{c.toast}) << "a second's toast";
@@ -272,6 +275,7 @@ TEST_F(SendMissionViewControllerTest, ChecksRunInOrderAndTheFirstFailureSendsNot
     }
 
     // A mission that passes goes out after all of them: the only one the servers saw.
+    EXPECT_EQ(requestLog().started(), 0);
     answerSend(5);
     auto screen = pushCompose(3);
     fill(*screen, {"x", "2", "2", "http://a.example/", 1});
@@ -321,7 +325,7 @@ TEST_F(SendMissionViewControllerTest, SteppersStepInWholeCentsAndStopAtTheirMini
     EXPECT_EQ(totalShown(*screen), "总金额7.5元");
     ASSERT_TRUE(tapStepper(SendMissionViewController::PlacesMinus));
     EXPECT_EQ(screen->peopleTextFiled()->text(), "2");
-    EXPECT_EQ(requests(kSend), 0);
+    EXPECT_EQ(requestLog().started(path(kSend)), 0);
 }
 
 // ---- Pictures
@@ -357,7 +361,7 @@ TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirO
     EXPECT_GT(strip->takePhoneBut()->geometry().x(), W - 1) << "out of sight with four";
     QList<QWidget*> views = strip->pictureViews();
     ASSERT_EQ(views.size(), 4);
-    shot("compose_four_pictures");
+    driver().shot("four pictures");
 
     // Deleting the second keeps the others in order; the add button comes back in slot 3.
     auto* remove = views[1]->findChild<Button*>("missionPictureDelete");
@@ -424,6 +428,7 @@ TEST_F(SendMissionViewControllerTest, TheCameraAsksForAccessAndAddsThePictureAsT
         const auto alert = driver().alert();
         EXPECT_EQ(alert.has_value(), c.alert);
         if (alert) {
+            driver().shot("alert");
             EXPECT_EQ(alert->title, "需要相机权限");
             EXPECT_EQ(alert->message, "请在[设置]→[隐私]→[相机]开启权限");
             EXPECT_EQ(alert->actions, QStringList({"取消", "去开启"}));
@@ -449,8 +454,9 @@ TEST_F(SendMissionViewControllerTest, TapsWhilePublishingSendOneMission)
     ASSERT_TRUE(tapPay());
     ASSERT_TRUE(tapPay());
     EXPECT_TRUE(screen->isPublishing());
-    ASSERT_TRUE(waitFor([&] { return requests(kSend) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestLog().started(path(kSend)) == 1; }));
     ASSERT_TRUE(tapPay()) << "while the request is under way";
+    EXPECT_EQ(requestLog().started(path(kSend)), 1);
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"数据出错"}; }));
     EXPECT_FALSE(screen->isPublishing());
     EXPECT_EQ(store().uploads().size(), 1);

@@ -112,7 +112,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     auto types = waitForTop<ChooseMissonTypeViewController>();
     ASSERT_TRUE(types);
     ASSERT_TRUE(waitFor([&] { return types->typeButtons().size() == 12; }));
-    shot("stub_types");
+    driver().shot("types");
     ASSERT_TRUE(driver().tapText("问卷调查"));
     auto compose = waitForTop<SendMissionViewController>();
     ASSERT_TRUE(compose);
@@ -125,7 +125,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     chooseSchool(*chooser, "复旦", "复旦大学");
     chooseSchool(*chooser, "同济", "同济大学");
     EXPECT_EQ(chooser->mainArray().size(), 2);
-    shot("stub_chooser");
+    driver().shot("schools");
     ASSERT_TRUE(driver().tapText("保存"));
     drain();
     ASSERT_EQ(driver().topViewController(), compose);
@@ -138,7 +138,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     ASSERT_TRUE(driver().tap(compose->picView()->takePhoneBut()));
     ASSERT_TRUE(driver().tapAlertAction("图库"));
     ASSERT_TRUE(waitFor([&] { return compose->photos().size() == 1; }));
-    shot("stub_compose");
+    driver().shot("composed");
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     auto pay = waitForTop<PayViewController>();
@@ -147,7 +147,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     EXPECT_FALSE(pay->batch_id().isEmpty());
     ASSERT_TRUE(waitFor([&] { return pay->yemonge().has_value(); }));
     EXPECT_EQ(pay->YE()->text(), "余额: ¥235.50");
-    shot("stub_pay");
+    driver().shot("payment");
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     drain();
