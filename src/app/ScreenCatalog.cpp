@@ -3,11 +3,15 @@
 #include "accounts/BusinessCenterViewController.h"
 #include "accounts/LoginViewController.h"
 #include "messages/NewsViewController.h"
+#include "messages/UserMsgController.h"
 #include "missions/ChooseMissonTypeViewController.h"
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/HomePageViewController.h"
+#include "missions/MakeSureViewController.h"
+#include "missions/ReportViewController.h"
 #include "missions/SendMissionViewController.h"
 #include "missions/TaskManageViewController.h"
+#include "missions/Task_DetailsViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "wallet/MoneyViewController.h"
 #include "wallet/PayViewController.h"
@@ -27,6 +31,32 @@ void setTitle(ViewController& screen, const QVariantMap& properties)
         screen.setTitle(text(properties, "title"));
 }
 
+// The screens that the chat and the mission detail open.
+void registerChatAndDetailScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("ReportViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<ReportViewController>();
+        setTitle(*screen, properties);
+        // A mission id the opener does not set, or that is no whole number, is 0.
+        screen->setMission_id(properties.value(QStringLiteral("mission_id")).toLongLong());
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("MakeSureViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<MakeSureViewController>();
+        setTitle(*screen, properties);
+        screen->setUser_id(text(properties, "user_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("UserMsgController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<UserMsgController>();
+        setTitle(*screen, properties);
+        screen->setHeadPic(text(properties, "headPic"));
+        screen->setUserName(text(properties, "userName"));
+        screen->setUser_ID(text(properties, "user_ID"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+}
+
 }  // namespace
 
 void registerAll()
@@ -36,6 +66,11 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    ScreenRegistry::registerClass(Task_DetailsViewController::kClassName, [](const QVariantMap& properties) {
+        auto screen = std::make_shared<Task_DetailsViewController>();
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
     ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
         auto wallet = std::make_shared<MoneyViewController>();
         wallet->setTitle(properties.value(QStringLiteral("title")).toString());
@@ -43,6 +78,7 @@ void registerAll()
         wallet->setHidesBottomBarWhenPushed(true);
         return std::shared_ptr<ViewController>(wallet);
     });
+    registerChatAndDetailScreens();
 
     ScreenRegistry::registerClass(QStringLiteral("ChooseMissonTypeViewController"), [](const QVariantMap& properties) {
         auto screen = std::make_shared<ChooseMissonTypeViewController>();

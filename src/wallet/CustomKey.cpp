@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
-#include <QPalette>
 
 namespace {
 

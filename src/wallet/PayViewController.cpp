@@ -4,6 +4,7 @@
 #include "platform/core/LogScrubber.h"
 #include "platform/core/ModelMapper.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
@@ -27,7 +28,6 @@
 #include <QFontMetricsF>
 #include <QJsonValue>
 #include <QLoggingCategory>
-#include <QPalette>
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
@@ -15,7 +16,6 @@
 #include "wallet/PaymentChecks.h"
 
 #include <QLoggingCategory>
-#include <QPalette>
 
 namespace {
 

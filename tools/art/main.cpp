@@ -1,4 +1,5 @@
 // Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
+#include "MissionDetailArt.h"
 #include "PublishingArt.h"
 
 #include <QGuiApplication>
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
     launchPicture(dir + "/ffffffffffff@2x.png");
     refreshFrames(dir);
     yellow(dir + "/yellow@2x.png");
+    drawMissionDetailArt(dir);
     drawPublishingArt(dir);
     return 0;
 }
