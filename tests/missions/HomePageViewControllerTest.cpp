@@ -116,11 +116,14 @@ TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
     showHome();
     EXPECT_EQ(counters(), QStringList({"0\n\n新增报名", "0\n\n未确认", "0\n\n新消息"})) << "until the first answer";
     ASSERT_TRUE(waitFor([&] { return counters() == QStringList({"1\n\n新增报名", "1\n\n未确认", "1\n\n新消息"}); }));
+    int asked = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         answerCounters(c.data);
         home->loadCounters();
-        ASSERT_TRUE(waitFor([&] { return counters() == c.shown; }));
+        ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kCounters)) == asked + 1; }));
+        ++asked;
+        EXPECT_EQ(counters(), c.shown);
     }
     EXPECT_TRUE(driver().toastTexts().isEmpty());
 }
@@ -130,8 +133,11 @@ TEST_F(HomePageViewControllerTest, AFailedCounterRequestKeepsTheCounters)
     showHome();
     answerCounters(QJsonObject{{"new_add", 4}, {"need_confirm", 1}, {"new_msg", 2}});
     home->loadCounters();
-    ASSERT_TRUE(waitFor([&] { return home->newadd()->text() == "4\n\n新增报名"; }));
+    // Both the appearance's request and this one are answered before the failures start.
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kCounters)) == 2; }));
+    ASSERT_EQ(home->newadd()->text(), "4\n\n新增报名");
     letToastsEnd();
+    int asked = 2;
     struct Case {
         FakeResponse answer;
         QString toast;
@@ -140,7 +146,9 @@ TEST_F(HomePageViewControllerTest, AFailedCounterRequestKeepsTheCounters)
                           Case{FakeResponse::dropped(), "网络请求超时"}}) {
         server().answer(path(kCounters), c.answer);
         home->loadCounters();
-        ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kCounters)) == asked + 1; }));
+        ++asked;
+        EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
         EXPECT_EQ(counters(), QStringList({"4\n\n新增报名", "1\n\n未确认", "2\n\n新消息"}));
         scheduler().advance(1.9);
         drain();
