@@ -6,9 +6,11 @@
 #include "messages/UserMsgController.h"
 #include "missions/ChooseMissonTypeViewController.h"
 #include "missions/ChooseSchoolViewChotroller.h"
+#include "missions/DelectViewController.h"
 #include "missions/HomePageViewController.h"
 #include "missions/MakeSureViewController.h"
 #include "missions/ReportViewController.h"
+#include "missions/SUREViewController.h"
 #include "missions/SendMissionViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "missions/Task_DetailsViewController.h"
@@ -57,6 +59,51 @@ void registerChatAndDetailScreens()
     });
 }
 
+// The screens that the mission management list opens.
+void registerManagementScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("SUREViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<SUREViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("DelectViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<DelectViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("PayViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<PayViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        screen->setMoney(text(properties, "money"));
+        screen->setBatch_id(text(properties, "batch_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+}
+
+// The screens of publishing a mission (the home tab opens the first and the others follow).
+void registerPublishingScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("ChooseMissonTypeViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<ChooseMissonTypeViewController>();
+        screen->setMissionTpye(properties.value(QStringLiteral("missionTpye"), 1).toInt());
+        setTitle(*screen, properties);
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("SendMissionViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<SendMissionViewController>();
+        screen->setMissionTypeID(text(properties, "missionTypeID"));
+        screen->setMissionTypeText(text(properties, "missionTypeText"));
+        screen->setMissionType(properties.value(QStringLiteral("missionType"), 1).toInt());
+        setTitle(*screen, properties);
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass<ChooseSchoolViewChotroller>(QStringLiteral("ChooseSchoolViewChotroller"));
+}
+
 }  // namespace
 
 void registerAll()
@@ -79,30 +126,8 @@ void registerAll()
         return std::shared_ptr<ViewController>(wallet);
     });
     registerChatAndDetailScreens();
-
-    ScreenRegistry::registerClass(QStringLiteral("ChooseMissonTypeViewController"), [](const QVariantMap& properties) {
-        auto screen = std::make_shared<ChooseMissonTypeViewController>();
-        screen->setMissionTpye(properties.value(QStringLiteral("missionTpye"), 1).toInt());
-        setTitle(*screen, properties);
-        return std::static_pointer_cast<ViewController>(screen);
-    });
-    ScreenRegistry::registerClass(QStringLiteral("SendMissionViewController"), [](const QVariantMap& properties) {
-        auto screen = std::make_shared<SendMissionViewController>();
-        screen->setMissionTypeID(text(properties, "missionTypeID"));
-        screen->setMissionTypeText(text(properties, "missionTypeText"));
-        screen->setMissionType(properties.value(QStringLiteral("missionType"), 1).toInt());
-        setTitle(*screen, properties);
-        return std::static_pointer_cast<ViewController>(screen);
-    });
-    ScreenRegistry::registerClass<ChooseSchoolViewChotroller>(QStringLiteral("ChooseSchoolViewChotroller"));
-    ScreenRegistry::registerClass(QStringLiteral("PayViewController"), [](const QVariantMap& properties) {
-        auto screen = std::make_shared<PayViewController>();
-        screen->setMoney(text(properties, "money"));
-        screen->setMission_id(text(properties, "mission_id"));
-        screen->setBatch_id(text(properties, "batch_id"));
-        setTitle(*screen, properties);
-        return std::static_pointer_cast<ViewController>(screen);
-    });
+    registerManagementScreens();
+    registerPublishingScreens();
 }
 
 }  // namespace ScreenCatalog

@@ -195,9 +195,12 @@ void Task_DetailsViewController::addTanleView()
         page->setContentSize(QSize(int(W), int(std::ceil(m_commentheight + y + 72))));
     } else {
         const auto empty = Task_DetailsLogic::emptyCommentArea(H, m_commentheight);
-        area->setGeometry(QRectF(0, m_commentheight, W, empty.height).toRect());
-        page->setContentSize(QSize(int(W), int(std::ceil(empty.contentHeight))));
         const double middle = empty.height / 2;
+        // The text under the sofa may reach past the area's bottom; a view here clips what lies
+        // outside it, so the area is drawn tall enough to hold it (the page's end stays).
+        const double drawn = std::max(empty.height, middle + 36 + 30);
+        area->setGeometry(QRectF(0, m_commentheight, W, drawn).toRect());
+        page->setContentSize(QSize(int(W), int(std::ceil(empty.contentHeight))));
         m_sofa = imageView(area, QRectF(W / 2 - 37, middle - 26, 73, 53), QStringLiteral("sofa"));
         m_sofa->setObjectName(QStringLiteral("sofa"));
         m_sofalabel = label(area, QRectF(0, middle + 36, W, 30), QStringLiteral("快来抢沙发吧"), systemFont(15), grey(153),

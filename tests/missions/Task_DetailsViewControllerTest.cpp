@@ -491,6 +491,7 @@ TEST_F(Task_DetailsViewControllerTest, ALongDescriptionWithoutCommentsScrollsToI
         EXPECT_GE(page->contentSize().height(), screen->commentheight());
         if (QWidget* area = screen->commentView()) {
             EXPECT_GE(area->height(), 100);
+            EXPECT_LE(screen->sofalabel()->geometry().bottom(), area->height()) << "the text under the sofa shows whole";
             EXPECT_NEAR(inPage(*screen, area).top(), screen->commentheight(), 1);
             EXPECT_GE(page->contentSize().height(), inPage(*screen, area).bottom());
             EXPECT_LE(inPage(*screen, screen->sofalabel()).bottom(), page->contentSize().height());

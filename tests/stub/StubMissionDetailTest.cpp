@@ -1,59 +1,31 @@
-#include "support/LocalStub.h"
+#include "StubClientTest.h"
 
 #include "platform/core/Environment.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/net/HttpClient.h"
-#include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
-#include "support/AppTest.h"
-#include "support/TestCertificates.h"
 
 #include <QJsonArray>
 
 // The stub's mission details, share link, comments and likes, through the client's own request
 // path, signed in with the sample account.
-class StubMissionDetailTest : public AppTest {
+class StubMissionDetailTest : public StubClientTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        servers = startLocalStub(tempPath("stub"));
-        ASSERT_TRUE(servers);
-        const QString bundle = tempPath("ca.pem");
-        ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
-        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(servers->apiPort()));
-        environment().http = std::make_shared<HttpClient>(HttpClient::Options{"localhost", bundle});
-        const QJsonObject login = request("v3/vkt/login", {{"username", "13800000000"}, {"password", "123456"}});
+        StubClientTest::SetUp();
+        const QJsonObject login = signIn("13800000000", "123456");
         ASSERT_TRUE(ApiResponse::isSuccess(login));
         env::defaults().set("KTOKEN", login.value("token").toString());
     }
-    void TearDown() override
-    {
-        environment().http.reset();
-        drain();
-        servers->stop();
-        AppTest::TearDown();
-    }
 
-    QJsonObject request(const QString& api, QVariantMap params = {})
-    {
-        params.insert(ApiRequest::sessionParams());
-        std::optional<QJsonObject> answer;
-        ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
-                        [&](const HttpError&) { answer = QJsonObject(); });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 10000));
-        return answer.value_or(QJsonObject());
-    }
     QJsonObject detail(qint64 id) { return request("v3/mission/get_detail", {{"mission_id", QString::number(id)}}); }
     QJsonArray comments(qint64 id)
     {
         return request("v3/mission/get_detail_comment", {{"mission_id", QString::number(id)}}).value("data").toArray();
     }
-
-    std::unique_ptr<StubServers> servers;
 };
 
-TEST_F(StubMissionDetailTest, EverySampleMissionHasADetailWithPicturesThePickerHostServesAndAPosition)
+TEST_F(StubMissionDetailTest, EverySampleMissionHasADetailWithPicturesThePictureHostServesAndAPosition)
 {
     for (qint64 id : {5001, 5045, 5100, 5180}) {
         SCOPED_TRACE(id);
