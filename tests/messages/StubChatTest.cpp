@@ -68,6 +68,20 @@ TEST(StubMessagesTest, AStudentAnswersATextAFewSecondsLaterUnlessOnTheBlackList)
     EXPECT_FALSE(store.remove(kOwner, 3004));
 }
 
+TEST(StubMessagesTest, TheUnreadCountHoldsTheStudentsMessagesNotReadYet)
+{
+    StubMessages store(students(), kOwner, kNow);
+    const qint64 sample = store.unreadCount(kOwner, kNow);
+    EXPECT_GT(sample, 18) << "the long sample conversation alone holds 18";
+    store.add(kOwner, 3004, false, "0", "你好", kNow + 100);
+    EXPECT_EQ(store.unreadCount(kOwner, kNow + 100), sample) << "the enterprise's own message";
+    EXPECT_EQ(store.unreadCount(kOwner, kNow + 100 + StubMessages::kAnswerDelay), sample + 1) << "the answer";
+    store.markRead(kOwner, 3004);
+    store.markRead(kOwner, 3001);
+    EXPECT_EQ(store.unreadCount(kOwner, kNow + 200), sample - 18);
+    EXPECT_EQ(store.unreadCount(9999, kNow), 0) << "another account's";
+}
+
 TEST(StubMessagesTest, CommonRepliesStayForTheRun)
 {
     StubMessages store(students(), kOwner, kNow);

@@ -1,7 +1,8 @@
 // Draws the tab bar icons, the launch picture, the refresh frames and the artwork of the mission
-// detail and the messages screens. Usage: quillora-art <resources folder>
+// detail, the publishing and the messages screens. Usage: quillora-art <resources folder>
 #include "MessageArt.h"
 #include "MissionDetailArt.h"
+#include "PublishingArt.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -257,6 +258,7 @@ int main(int argc, char** argv)
     missionListArt(dir);
     yellow(dir + "/yellow@2x.png");
     drawMissionDetailArt(dir);
+    drawPublishingArt(dir);
     drawMessageArt(dir);
     return 0;
 }

@@ -131,12 +131,12 @@ void StubMessages::append(qint64 account, qint64 student, bool fromStudent, cons
 {
     Conversation* conversation = find(account, student);
     if (!conversation) {
-        m_conversations.append({account, student, {}, false});
+        m_conversations.append({account, student, {}, 0});
         conversation = &m_conversations.last();
     }
     conversation->messages.append({fromStudent, type, content, time});
     if (fromStudent)
-        conversation->unread = true;
+        ++conversation->unread;
 }
 
 void StubMessages::add(qint64 account, qint64 student, bool fromStudent, const QString& type, const QString& content,
@@ -152,7 +152,18 @@ void StubMessages::add(qint64 account, qint64 student, bool fromStudent, const Q
 void StubMessages::markRead(qint64 account, qint64 student)
 {
     if (Conversation* conversation = find(account, student))
-        conversation->unread = false;
+        conversation->unread = 0;
+}
+
+qint64 StubMessages::unreadCount(qint64 account, qint64 now)
+{
+    deliverDue(now);
+    qint64 count = 0;
+    for (const Conversation& conversation : std::as_const(m_conversations)) {
+        if (conversation.account == account)
+            count += conversation.unread;
+    }
+    return count;
 }
 
 bool StubMessages::remove(qint64 account, qint64 student)

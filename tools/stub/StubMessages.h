@@ -27,7 +27,7 @@ public:
         qint64 account = 0;
         qint64 student = 0;
         QList<Message> messages;  // oldest first
-        bool unread = false;
+        int unread = 0;  // messages from the student since the account last read the conversation
     };
 
     static constexpr int kPageSize = 10;
@@ -48,6 +48,8 @@ public:
     // account's black list. A message from the student marks the conversation unread.
     void add(qint64 account, qint64 student, bool fromStudent, const QString& type, const QString& content, qint64 now);
     void markRead(qint64 account, qint64 student);
+    // The messages sent to the account that it has not read yet (the home tab's counter).
+    qint64 unreadCount(qint64 account, qint64 now);
     // Removes the conversation and its messages; false when there is none.
     bool remove(qint64 account, qint64 student);
 
