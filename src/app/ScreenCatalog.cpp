@@ -1,7 +1,9 @@
 #include "app/ScreenCatalog.h"
 
 #include "accounts/BusinessCenterViewController.h"
+#include "accounts/ForgetPasswordViewController.h"
 #include "accounts/LoginViewController.h"
+#include "accounts/RegisterViewController.h"
 #include "messages/NewsViewController.h"
 #include "missions/HomePageViewController.h"
 #include "missions/TaskManageViewController.h"
@@ -16,6 +18,8 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    ScreenRegistry::registerClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
+    ScreenRegistry::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
 }
 
 }  // namespace ScreenCatalog
