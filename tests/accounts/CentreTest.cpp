@@ -112,11 +112,15 @@ TEST_F(CentreTest, TheAccountIsLoadedAgainOnEveryAppearance)
     EXPECT_EQ(lastRequest(kUser)->queryValue("token"), "tok-1");
     EXPECT_EQ(centre->money()->text(), "余额: ¥12.50");
 
+    settings().setValue("about/line1", "青木科技 版权所有");
+    settings().setValue("about/line2", "客服电话 400-000-0000");
     ASSERT_TRUE(driver().tapText("关于我们"));
     drain();
     EXPECT_TRUE(top<GYWMViewController>());
     EXPECT_EQ(driver().navigationBarTitle(), "关于我们");
-    EXPECT_TRUE(driver().findByText("Quillora 企业版 · 连接企业与大学生") || settings().string("about/line1").isEmpty());
+    EXPECT_TRUE(driver().findByText("青木科技 版权所有"));
+    EXPECT_TRUE(driver().findByText("客服电话 400-000-0000"));
+    shot("about");
 
     // The overlay shows while the request is handed over and goes before the answer comes.
     answer(kUser, with(account("0")), 500);
