@@ -8,6 +8,7 @@
 #include "missions/HomePageViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "shell/ScreenRegistry.h"
+#include "wallet/MoneyViewController.h"
 
 namespace ScreenCatalog {
 
@@ -20,6 +21,13 @@ void registerAll()
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
     ScreenRegistry::registerClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
     ScreenRegistry::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
+    ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
+        auto wallet = std::make_shared<MoneyViewController>();
+        wallet->setTitle(properties.value(QStringLiteral("title")).toString());
+        wallet->setMo(properties.value(QStringLiteral("mo")).toString());
+        wallet->setHidesBottomBarWhenPushed(true);
+        return std::shared_ptr<ViewController>(wallet);
+    });
 }
 
 }  // namespace ScreenCatalog

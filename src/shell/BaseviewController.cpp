@@ -38,6 +38,12 @@ void BaseviewController::backBarButtonPressed()
         nav->popViewController(true);
 }
 
+bool BaseviewController::isTopOfItsStack() const
+{
+    const auto nav = navigationController();
+    return nav && nav->topViewController().get() == this;
+}
+
 void BaseviewController::touchesBegan()
 {
     ViewController::touchesBegan();

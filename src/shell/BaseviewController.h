@@ -16,6 +16,10 @@ public:
     // The back item's action: pops this screen, animated.
     virtual void backBarButtonPressed();
 
+    // Whether this screen is the top of its navigation stack: a push or a pop that follows a
+    // toast or an alert happens only then.
+    bool isTopOfItsStack() const;
+
 protected:
     void viewDidLoad() override;
 };

@@ -4,7 +4,6 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AdvertisementViewController.h"
 #include "shell/AppDelegate.h"
@@ -26,8 +25,7 @@ protected:
         settings().setValue("api/host", kHost);
         settings().setValue("api/default_base_url",
                             QString("https://%1:%2/index.php/").arg(kHost).arg(server().port()));
-        environment().http = std::make_shared<HttpClient>(
-            HttpClient::Options{kHost, settings().string("api/ca_bundle")});
+        useHttpClient(kHost);
         server().setSigningBase(server().addressUrl());
     }
 
@@ -102,7 +100,8 @@ TEST_F(LaunchTest, WithoutATokenTheSignInStackComesFirst)
         auto stack = std::dynamic_pointer_cast<NavigationController>(window().rootViewController());
         ASSERT_TRUE(stack);
         EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(stack->topViewController()));
-        EXPECT_EQ(server().requestCount(path("v3/vkt/login")), 0);
+        drain();
+        EXPECT_EQ(requestLog().started(path("v3/vkt/login")), 0);
     }
 }
 
@@ -132,6 +131,7 @@ TEST_F(LaunchTest, StoredTokenSignsInOverTheAddressAndInstallsTheTabs)
     }
     EXPECT_EQ(titles, (QStringList{"首页", "任务管理", "消息", "企业中心"}));
     EXPECT_EQ(main->selectedIndex(), 0);
+    driver().shot("tabs");
     // Nothing of the answer is kept.
     EXPECT_EQ(env::defaults().string("KTOKEN"), "tok-42");
     EXPECT_EQ(env::defaults().string("nickname"), QString::fromUtf8("旧名字"));

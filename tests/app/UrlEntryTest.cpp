@@ -63,6 +63,7 @@ TEST_F(UrlEntryTest, WeChatResultsShowAnAlertAndPostTheirTextWhenDismissed)
         EXPECT_EQ(alert.title, QString::fromUtf8(c.title));
         EXPECT_EQ(alert.message, QString::fromUtf8(c.text));
         EXPECT_EQ(alert.actions, QStringList{"OK"});
+        driver().shot(QString::fromUtf8(c.text));
         EXPECT_TRUE(posted.isEmpty()) << "posted only when the alert is dismissed";
         ASSERT_TRUE(driver().tapAlertAction("OK"));
         drain();

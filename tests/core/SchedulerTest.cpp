@@ -89,13 +89,22 @@ TEST(QtSchedulerTest, EveryRepeatsUntilInvalidated)
 {
     QtScheduler scheduler;
     int ticks = 0;
+    int probeTicks = 0;
     std::shared_ptr<TimerHandle> handle;
+    std::shared_ptr<TimerHandle> probe;
     handle = scheduler.every(0.005, [&] {
-        if (++ticks == 3)
-            handle->invalidate();
+        if (++ticks != 3)
+            return;
+        handle->invalidate();
+        // A timer of the same period started now: by its third tick, a timer that kept going
+        // would have ticked again too.
+        probe = scheduler.every(0.005, [&] { ++probeTicks; });
     });
-    QDeadlineTimer deadline(300);
-    while (!deadline.hasExpired())
+    QDeadlineTimer deadline(5000);
+    while (probeTicks < 3 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(probe);
+    probe->invalidate();
+    EXPECT_GE(probeTicks, 3);
     EXPECT_EQ(ticks, 3);
 }

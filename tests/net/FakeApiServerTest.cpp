@@ -56,25 +56,28 @@ TEST_F(FakeApiServerTest, ChecksTheSignatureOverRawSortedPairs)
     EXPECT_TRUE(request.signatureChecked);
     EXPECT_TRUE(request.signatureValid);
 
-    request = send(signedQuery("2", handSignature()));
+    request = send(signedQuery("2", handSignature()), 403);
     EXPECT_TRUE(request.signaturePresent);
     EXPECT_FALSE(request.signatureValid);
 
     // The same pairs signed for another URL do not pass either.
     server.setSigningBase("https://api.test:8443");
-    EXPECT_FALSE(send(signedQuery("1", handSignature())).signatureValid);
+    EXPECT_FALSE(send(signedQuery("1", handSignature()), 403).signatureValid);
 }
 
 TEST_F(FakeApiServerTest, MissingSignaturesUnsignedPathsAndRejection)
 {
-    FakeRequest request = send("timestamp=1700000000&page=1");
+    // Refused by default, and recorded.
+    FakeRequest request = send("timestamp=1700000000&page=1", 403);
     EXPECT_FALSE(request.signaturePresent);
     EXPECT_TRUE(request.signatureChecked);
     EXPECT_FALSE(request.signatureValid);
-
-    server.setRejectBadSignatures(true);
     EXPECT_EQ(send("timestamp=1700000000&page=1&sig=0123", 403).queryValue("page"), "1");
     EXPECT_TRUE(send(signedQuery("1", handSignature()), 200).signatureValid);
+
+    // A test that wants them answered says so.
+    server.setRejectBadSignatures(false);
+    EXPECT_FALSE(send("timestamp=1700000000&page=1&sig=0123", 200).signatureValid);
 
     // An unsigned path is neither checked nor rejected.
     server.setUnsigned("/index.php/Home/Index/getTime");
@@ -88,6 +91,7 @@ TEST_F(FakeApiServerTest, MissingSignaturesUnsignedPathsAndRejection)
 
 TEST_F(FakeApiServerTest, ScriptedAnswersAreUsedInOrderAndOthersAre404)
 {
+    server.setRejectBadSignatures(false);
     server.answerOnce(kPath, FakeResponse::json({{"code", 2}}));
     server.answerOnce(kPath, FakeResponse::raw("oops", "text/plain", 500));
 
@@ -99,18 +103,46 @@ TEST_F(FakeApiServerTest, ScriptedAnswersAreUsedInOrderAndOthersAre404)
     EXPECT_EQ(server.requestCount("/nowhere"), 1);
 }
 
-TEST_F(FakeApiServerTest, StopEndsADelayedAnswerAtOnce)
+TEST_F(FakeApiServerTest, StopEndsADelayedOrHeldAnswerAtOnce)
 {
+    server.setRejectBadSignatures(false);
     server.answer(kPath, FakeResponse::json({}).delayed(60'000));
-    bool called = false;
-    client().get(server.url(kPath), [&](const HttpResult&) { called = true; });
-    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
+    server.answer("/held", FakeResponse::json({}));
+    server.hold("/held");
+    int called = 0;
+    client().get(server.url(kPath), [&](const HttpResult&) { ++called; });
+    client().get(server.url("/held"), [&](const HttpResult&) { ++called; });
+    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 2 && server.heldAnswers("/held") == 1; }));
 
     QElapsedTimer timer;
     timer.start();
     server.stop();
     EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_TRUE(waitFor([&] { return called; }));
+    EXPECT_TRUE(waitFor([&] { return called == 2; }));
+}
+
+TEST_F(FakeApiServerTest, HeldAnswersWaitUntilReleased)
+{
+    server.setRejectBadSignatures(false);
+    server.hold(kPath);
+    std::optional<HttpResult> first, second;
+    client().get(server.url(kPath), [&](const HttpResult& result) { first = result; });
+    client().get(server.url(kPath), [&](const HttpResult& result) { second = result; });
+    // Both are at the server, recorded and unanswered.
+    ASSERT_TRUE(waitFor([&] { return server.heldAnswers(kPath) == 2; }));
+    EXPECT_EQ(server.requestCount(kPath), 2);
+    drain();
+    EXPECT_FALSE(first || second);
+
+    // Other paths are not held.
+    EXPECT_EQ(get(server.url("/nowhere")).status, 404);
+
+    server.release(kPath);
+    ASSERT_TRUE(waitFor([&] { return first && second; }));
+    EXPECT_EQ(first->status, 200);
+    EXPECT_EQ(second->status, 200);
+    EXPECT_EQ(server.heldAnswers(kPath), 0);
+    EXPECT_TRUE(get(server.url(kPath)).body.contains("\"code\":1")) << "released for good";
 }
 
 }  // namespace

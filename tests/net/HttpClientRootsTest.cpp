@@ -11,6 +11,7 @@ TEST_F(HttpClientRootsTest, RequestsMadeBeforeTheRootsAreReadWaitForThem)
 {
     FakeApiServer server;
     ASSERT_TRUE(server.start());
+    server.setRejectBadSignatures(false);  // plain requests, no signature
     server.answerJson("/x", {{"status", "true"}});
     std::shared_ptr<Scheduler> background(environment().scheduler);
     setClient(std::make_shared<HttpClient>(HttpClient::Options{"localhost", bundlePath(), 60'000, background}));

@@ -13,6 +13,7 @@ protected:
     {
         HttpTestFixture::SetUp();
         ASSERT_TRUE(server.start());
+        server.setRejectBadSignatures(false);  // plain requests, no signature
     }
     void TearDown() override
     {

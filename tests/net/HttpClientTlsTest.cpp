@@ -34,6 +34,7 @@ TEST_F(HttpClientTlsTest, CertificateIsCheckedAgainstTheApiHostAlsoForAddressUrl
         SCOPED_TRACE(c.name);
         FakeApiServer server(c.serverCertificate);
         ASSERT_TRUE(server.start());
+        server.setRejectBadSignatures(false);  // plain requests, no signature
         server.answerJson("/index.php/Home/Index/ping", {{"code", 1}});
         setClient(std::make_shared<HttpClient>(HttpClient::Options{c.apiHost, bundlePath()}));
 
@@ -57,6 +58,7 @@ TEST_F(HttpClientTlsTest, OnlyTheBundleMakesTheTestCaTrusted)
 {
     FakeApiServer server;
     ASSERT_TRUE(server.start());
+    server.setRejectBadSignatures(false);  // plain requests, no signature
     server.answerJson("/ping", {{"code", 1}});
 
     // Without a bundle the system roots alone cannot vouch for the test CA.

@@ -12,6 +12,7 @@
 #include "support/TestCertificates.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 
 // The local stub that scripts/run starts, driven by the client's own request, upload and
@@ -130,4 +131,34 @@ TEST_F(StubRoundTripTest, ABalancePaymentPaysForAnUnpaidSampleMissionOnce)
     EXPECT_FALSE(ApiResponse::isSuccess(again));
     EXPECT_EQ(again.value("msg").toString(), "该任务已支付");
     EXPECT_EQ(request("v3/vkt/api/user").value("data").toObject().value("balance").toString(), "230.76");
+}
+
+TEST_F(StubRoundTripTest, TheWalletKeepsItsLedgerWithdrawalsAndPaymentPassword)
+{
+    env::defaults().set("KTOKEN", signIn("13800000000", "123456").value("token").toString());
+    auto rows = [&](const QString& type, int page) {
+        return request("v3/vkt/api/my_purse_in_and_out", {{"type", type}, {"page", QString::number(page)}})
+            .value("data").toArray();
+    };
+    EXPECT_EQ(rows("in", 0).size(), 10);
+    EXPECT_EQ(rows("in", 3).size(), 2);
+    EXPECT_TRUE(rows("in", 4).isEmpty());
+
+    const QJsonObject withdrawal = request("v3/vkt/api/balance_to_cash",
+                                           {{"money", "35.5"}, {"phone", "13900000001"}, {"name", "张三"}, {"pay_password", "123456"}});
+    EXPECT_TRUE(ApiResponse::isSuccess(withdrawal));
+    EXPECT_EQ(request("v3/vkt/api/user").value("data").toObject().value("balance").toString(), "200.00");
+    EXPECT_EQ(rows("out", 0).first().toObject().value("handle_money").toString(), "-35.50");
+
+    // Change, then reset by the text-message code.
+    EXPECT_FALSE(ApiResponse::isSuccess(request("v3/my_purse/check_pay_password", {{"pay_password", "000000"}})));
+    EXPECT_TRUE(ApiResponse::isSuccess(request("v3/my_purse/change_pay_password",
+                                               {{"old_pay_password", "123456"}, {"new_pay_password", "654321"}})));
+    EXPECT_TRUE(ApiResponse::isSuccess(request("v3/my_purse/check_pay_password", {{"pay_password", "654321"}})));
+    EXPECT_FALSE(ApiResponse::isSuccess(
+        request("v3/my_purse/forget_pay_password", {{"phone", "13800000000"}, {"code", "1234"}, {"pay_password", "111111"}})));
+    EXPECT_TRUE(ApiResponse::isSuccess(request("v3/my_purse/send_forget_pay_password_msg", {{"phone", "13800000000"}})));
+    EXPECT_TRUE(ApiResponse::isSuccess(
+        request("v3/my_purse/forget_pay_password", {{"phone", "13800000000"}, {"code", "1234"}, {"pay_password", "111111"}})));
+    EXPECT_TRUE(ApiResponse::isSuccess(request("v3/my_purse/check_pay_password", {{"pay_password", "111111"}})));
 }

@@ -11,8 +11,14 @@ void ApiTest::SetUp()
     ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
     settings().setValue("api/default_base_url", baseUrl());
     settings().setValue("api/ca_bundle", bundle);
-    environment().http = std::make_shared<HttpClient>(
-        HttpClient::Options{settings().string("api/host"), bundle});
+    useHttpClient(settings().string("api/host"));
+}
+
+void ApiTest::useHttpClient(const QString& apiHost)
+{
+    HttpClient::Options options{apiHost, settings().string("api/ca_bundle")};
+    options.trace = m_requestLog->hook();
+    environment().http = std::make_shared<HttpClient>(std::move(options));
 }
 
 void ApiTest::TearDown()

@@ -159,6 +159,7 @@ bool FakeApiServer::start()
         std::lock_guard lock(m_mutex);
         m_stopping = false;
     }
+    m_gates.reopen();
     m_port = listenOnThread(*m_server, m_thread);
     return m_port > 0;
 }
@@ -172,6 +173,7 @@ void FakeApiServer::stop()
         m_stopping = true;
     }
     m_wake.notify_all();
+    m_gates.close();
     m_server->stop();
     m_thread.join();
     m_server.reset();
@@ -227,6 +229,21 @@ void FakeApiServer::setRejectBadSignatures(bool reject)
 {
     std::lock_guard lock(m_mutex);
     m_rejectBadSignatures = reject;
+}
+
+void FakeApiServer::hold(const QString& path)
+{
+    m_gates.hold(path);
+}
+
+void FakeApiServer::release(const QString& path)
+{
+    m_gates.release(path);
+}
+
+int FakeApiServer::heldAnswers(const QString& path) const
+{
+    return m_gates.waiting(path);
 }
 
 QList<FakeRequest> FakeApiServer::requests() const
@@ -355,6 +372,9 @@ void FakeApiServer::handle(const httplib::Request& request, httplib::Response& r
 
     if (rejected)
         scripted = FakeResponse::raw(R"({"error":"bad signature"})", "application/json", 403);
+
+    if (!m_gates.pass(received.path))
+        return;  // stopping
 
     if (scripted.delayMs > 0 && !waitDelay(scripted.delayMs))
         return;  // stopping

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/AnswerGates.h"
 #include "support/TestCertificates.h"
 
 #include <QByteArray>
@@ -72,8 +73,9 @@ struct FakeResponse {
 
 // The API server of the tests: HTTPS on 127.0.0.1 with an ephemeral port, served from its own
 // thread with a certificate issued by the test CA (for "localhost" unless told otherwise).
-// It records every request, checks its signature, and answers what the test scripted for the
-// path (404 for a path with no script).
+// It records every request, checks its signature (answering 403 to a bad one unless told
+// otherwise), and answers what the test scripted for the path (404 for a path with no script).
+// A test can hold the answers to a path back until it releases them.
 //
 // Signature rule checked here: the request's query holds `sig`; taking every other pair in
 // ascending byte order of the key, percent-decoded, as "key=value" joined with "&", `sig` must be
@@ -111,9 +113,15 @@ public:
     void setSigningBase(const QString& base);
     // Requests to `path` are not checked (signatureChecked stays false).
     void setUnsigned(const QString& path);
-    // Answer 403 to a signed path whose signature is missing or wrong (off by default: recorded
-    // only).
+    // Answer 403 to a signed path whose signature is missing or wrong (the default); with
+    // false the request is only recorded and answered as scripted.
     void setRejectBadSignatures(bool reject);
+
+    // Requests to `path` are recorded at once, but their answers wait until release(path) (or
+    // stop()). heldAnswers() tells how many wait now: a request that is there and unanswered.
+    void hold(const QString& path);
+    void release(const QString& path);
+    int heldAnswers(const QString& path) const;
 
     QList<FakeRequest> requests() const;
     QList<FakeRequest> requests(const QString& path) const;
@@ -141,6 +149,7 @@ private:
     QHash<QString, std::deque<FakeResponse>> m_onceAnswers;
     QString m_signingBase;
     QSet<QString> m_unsignedPaths;
-    bool m_rejectBadSignatures = false;
+    bool m_rejectBadSignatures = true;
     QList<FakeRequest> m_requests;
+    AnswerGates m_gates;
 };

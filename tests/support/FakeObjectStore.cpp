@@ -60,6 +60,7 @@ bool FakeObjectStore::start()
     m_server->Get("/(.+)", [this](const httplib::Request& request, httplib::Response& response) {
         handleFetch(request, response);
     });
+    m_gates.reopen();
     m_port = listenOnThread(*m_server, m_thread);
     return m_port > 0;
 }
@@ -68,6 +69,7 @@ void FakeObjectStore::stop()
 {
     if (!m_thread.joinable())
         return;
+    m_gates.close();
     m_server->stop();
     m_thread.join();
     m_server.reset();
@@ -109,6 +111,21 @@ void FakeObjectStore::delayFetch(const QString& key, int ms)
 {
     std::lock_guard lock(m_mutex);
     m_fetchDelays.insert(key, ms);
+}
+
+void FakeObjectStore::holdFetch(const QString& key)
+{
+    m_gates.hold(key);
+}
+
+void FakeObjectStore::releaseFetch(const QString& key)
+{
+    m_gates.release(key);
+}
+
+int FakeObjectStore::heldFetches(const QString& key) const
+{
+    return m_gates.waiting(key);
 }
 
 void FakeObjectStore::put(const QString& key, const QByteArray& bytes)
@@ -196,6 +213,8 @@ void FakeObjectStore::handleFetch(const httplib::Request& request, httplib::Resp
     }
     if (delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (!m_gates.pass(key))
+        return;  // stopping
 
     std::lock_guard lock(m_mutex);
     const auto it = m_pictures.constFind(key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/AnswerGates.h"
 #include "support/FakeApiServer.h"
 
 #include <QByteArray>
@@ -66,6 +67,11 @@ public:
     void failUpload(int n, int status);
     // Picture requests for `key` wait this long (real milliseconds) before the answer.
     void delayFetch(const QString& key, int ms);
+    // Picture requests for `key` are recorded at once but answered only after
+    // releaseFetch(key) (or stop()); heldFetches() tells how many wait now.
+    void holdFetch(const QString& key);
+    void releaseFetch(const QString& key);
+    int heldFetches(const QString& key) const;
 
     // Puts a picture straight into the store.
     void put(const QString& key, const QByteArray& bytes);
@@ -91,4 +97,5 @@ private:
     QHash<QString, QByteArray> m_pictures;
     QList<FakeUpload> m_uploads;
     QList<FakeFetch> m_fetches;
+    AnswerGates m_gates;
 };

@@ -12,12 +12,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -327,8 +330,22 @@ void ScreenDriver::settle() const
     }
 }
 
-bool ScreenDriver::saveScreenshot(const QString& path) const
+void ScreenDriver::shot(const QString& moment) const
 {
+    const QString folder = qEnvironmentVariable("QUILLORA_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = test ? QStringLiteral("%1.%2-%3").arg(QString::fromUtf8(test->test_suite_name()),
+                                                         QString::fromUtf8(test->name()), moment)
+                        : moment;
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    }
     QWidget* top = root();
-    return top && top->grab().save(path, "PNG");
+    ASSERT_TRUE(top) << "no window to picture";
+    ASSERT_TRUE(QDir().mkpath(folder)) << "cannot make " << folder.toStdString();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    EXPECT_TRUE(top->grab().save(path, "PNG")) << "cannot write " << path.toStdString();
 }

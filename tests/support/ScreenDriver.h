@@ -85,8 +85,13 @@ public:
     // Lets queued events and due tasks run.
     void settle() const;
 
-    // Saves the window as a PNG file.
-    bool saveScreenshot(const QString& path) const;
+    // A picture of the window (W x H) for a person to look at. With QUILLORA_SHOTS=<folder> set,
+    // writes <folder>/<TestSuite>.<TestName>-<moment>.png, named after the test that runs now;
+    // without it, does nothing. Call it at the moments a person would look at the screen: the
+    // screen loaded with its answer ("loaded"), a toast ("toast") or an alert ("alert") up.
+    // Characters that do not belong in a file name become "_"; a picture that cannot be
+    // written fails the test.
+    void shot(const QString& moment) const;
 
 private:
     QWidget* m_root;

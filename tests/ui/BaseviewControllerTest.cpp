@@ -124,9 +124,7 @@ TEST_F(BaseviewControllerTest, LooksLikeAPhoneScreenWithAPushedScreenAndAToast)
     EXPECT_GT(shot.pixelColor(5, 40).lightness(), Colors::pageBackground.lightness());
     EXPECT_EQ(shot.pixelColor(5, 300), Colors::pageBackground);       // the page
     EXPECT_LT(shot.pixelColor(187, 333).lightness(), 80);             // the dark toast box
-    if (qEnvironmentVariableIsSet("QUILLORA_UI_LOOK")) {
-        EXPECT_TRUE(driver().saveScreenshot(qEnvironmentVariable("QUILLORA_UI_LOOK")));
-    }
+    driver().shot("toast");
 }
 
 }  // namespace

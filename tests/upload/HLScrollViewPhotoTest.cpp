@@ -151,9 +151,11 @@ TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
     EXPECT_EQ(viewer->pageControl()->geometry(), QRect(0, H - 50, W, 50));
     EXPECT_EQ(viewer->pageControl()->numberOfPages(), 3);
     EXPECT_EQ(viewer->pageControl()->currentPage(), 2);
+    driver().shot("loaded");
 
     // Opened on page 2 and pressed before any scroll: picture 2.
     hold(1.5);
+    driver().shot("question");
     const auto question = driver().alert();
     ASSERT_TRUE(question.has_value());
     EXPECT_FALSE(question->actionSheet);
@@ -165,6 +167,7 @@ TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
     ASSERT_EQ(album->saved.size(), 1);
     EXPECT_EQ(lastSavedColour(), colourOf(2));
     const auto result = driver().alert();
+    driver().shot("saved");
     EXPECT_EQ(result->title, "提示");
     EXPECT_EQ(result->message, "成功保存到相册");
     EXPECT_EQ(result->actions, QStringList{"确定"});
@@ -238,7 +241,9 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
         EXPECT_EQ(centreColour(pages[k]->image().toImage()), colourOf(k)) << k;
     }
 
+    driver().shot("loaded");
     hold(1.5);
+    driver().shot("sheet");
     const auto sheet = driver().alert();
     ASSERT_TRUE(sheet.has_value());
     EXPECT_TRUE(sheet->actionSheet);
@@ -250,6 +255,7 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     EXPECT_EQ(cancel->currentTitleColor(), QColor("#222227")) << "the cancel action is dark grey";
     ASSERT_TRUE(driver().tapAlertAction("保存图片"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存成功！"); }));
+    driver().shot("saved");
     EXPECT_EQ(lastSavedColour(), colourOf(4));
     scheduler().advance(1.1);
     driver().settle();
@@ -260,6 +266,7 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     album->failure = "disk full";
     saveWith("保存图片");
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存失败，请重试"); }));
+    driver().shot("save failed");
     scheduler().advance(1.5);
     driver().settle();
     EXPECT_TRUE(driver().toastTexts().contains("图片保存失败，请重试")) << "shown for 2 seconds";
@@ -274,16 +281,20 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
 
 TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
 {
-    // Confirmed before the page's picture has arrived.
-    store().delayFetch("p0.png", 1500);
+    // Confirmed while the page's picture is still on its way: the store holds it back.
+    store().holdFetch("p0.png");
     present(1, 0, false, false);
+    ASSERT_TRUE(waitFor([&] { return store().heldFetches("p0.png") == 1; }));
     hold(1.5);
     ASSERT_TRUE(driver().tapAlertAction("确定"));
     ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
     EXPECT_EQ(driver().alert()->title, "提示");
     EXPECT_EQ(driver().alert()->message, "图片保存失败，请重试");
+    driver().shot("not arrived");
     EXPECT_TRUE(album->saved.isEmpty());
+    EXPECT_TRUE(viewer->pageImageViews().first()->image().isNull()) << "the picture had not arrived";
     ASSERT_TRUE(driver().tapAlertAction("确定"));
+    store().releaseFetch("p0.png");
     viewer->dismissViewController(false);
     driver().settle();
 
@@ -295,6 +306,7 @@ TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
     EXPECT_EQ(driver().alert()->title, "提示");
     EXPECT_EQ(driver().alert()->message, "相册已满");
     EXPECT_EQ(driver().alert()->actions, QStringList{"确定"});
+    driver().shot("album refuses");
 }
 
 TEST_F(HLScrollViewPhotoTest, ATapAnywhereClosesTheViewer)

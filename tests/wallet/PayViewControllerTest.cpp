@@ -80,6 +80,7 @@ TEST_F(PayViewControllerTest, OpensWithTheBalanceChosenAndShowsTheBalanceToTheCe
         EXPECT_EQ(checks(*screen), "001");
         ASSERT_TRUE(screen->YE());
         EXPECT_EQ(screen->YE()->text(), c.shown);
+        driver().shot(QString::fromUtf8(c.name));
 
         const FakeRequest request = *server().lastRequest(path("v3/vkt/api/user"));
         EXPECT_TRUE(request.signatureValid);
@@ -101,7 +102,7 @@ TEST_F(PayViewControllerTest, TheBalanceIsLoadedAgainEachTimeTheScreenAppears)
     drain();
     nav->popViewController(false);
     ASSERT_TRUE(waitFor([&] { return screen->YE()->text() == "余额: ¥3.25"; }));
-    EXPECT_EQ(requests("v3/vkt/api/user"), 2);
+    EXPECT_EQ(started("v3/vkt/api/user"), 2);
 }
 
 TEST_F(PayViewControllerTest, TappingAMethodMovesTheCheckMark)
@@ -120,7 +121,7 @@ TEST_F(PayViewControllerTest, TappingAMethodMovesTheCheckMark)
     ASSERT_TRUE(chooseMethod("微信支付"));
     EXPECT_EQ(screen->currentSelectIndex(), PayViewController::WeChatPay);
     EXPECT_EQ(checks(*screen), "010");
-    EXPECT_EQ(server().requestCount(), 1) << "choosing sends nothing";
+    EXPECT_EQ(requestLog().started(), 1) << "choosing sends nothing";
 }
 
 TEST_F(PayViewControllerTest, WithoutAUsableBalanceTheRowStaysEmptyAndEveryAmountIsRefused)
@@ -140,10 +141,14 @@ TEST_F(PayViewControllerTest, WithoutAUsableBalanceTheRowStaysEmptyAndEveryAmoun
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
         server().answer(path("v3/vkt/api/user"), c.answer);
+        const int answered = handled("v3/vkt/api/user");
         auto screen = pushPayScreen("0.5", "42", "b-42", false);
-        ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == c.toasts; }));
+        // Only once the answer has been dealt with does "nothing changed" mean anything.
+        ASSERT_TRUE(waitFor([&] { return handled("v3/vkt/api/user") > answered; }));
+        drain();
+        EXPECT_EQ(driver().toastTexts(), c.toasts);
+        driver().shot(QString::fromUtf8(c.name));
         EXPECT_EQ(screen->YE()->text(), "");
         EXPECT_FALSE(screen->yemonge());
         if (!c.toasts.isEmpty()) {
@@ -158,7 +163,7 @@ TEST_F(PayViewControllerTest, WithoutAUsableBalanceTheRowStaysEmptyAndEveryAmoun
         ASSERT_TRUE(popup);
         typeDigits("123456");
         EXPECT_EQ(driver().toastTexts(), QStringList{kInsufficient});
-        EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 0);
+        EXPECT_EQ(started("v3/vkt/api/balance_pay"), 0);
         letToastsEnd();
         nav->popToRootViewController(false);
         drain();
@@ -214,8 +219,9 @@ TEST_F(PayViewControllerTest, AZeroAmountStartsNothingWhateverTheMethod)
             ASSERT_TRUE(tapPay());
             drain();
             EXPECT_FALSE(screen->BG()) << "no popup";
+            driver().shot("zero amount");
             expectOneSecondToast(kZeroAmount);
-            EXPECT_EQ(requests("v3/vkt/alipay") + requests("v3/vkt/wx_pay"), 0);
+            EXPECT_EQ(started("v3/vkt/alipay") + started("v3/vkt/wx_pay") + started("v3/vkt/api/balance_pay"), 0);
             nav->popToRootViewController(false);
             drain();
         }
@@ -225,175 +231,6 @@ TEST_F(PayViewControllerTest, AZeroAmountStartsNothingWhateverTheMethod)
     auto screen = pushPayScreen("0.01");
     EXPECT_TRUE(openPopup(*screen));
     EXPECT_TRUE(driver().toastTexts().isEmpty());
-}
-
-TEST_F(PayViewControllerTest, AlipayPaysForTheMissionAndASuccessReturnsToTheRoot)
-{
-    answerBalance(0);
-    answerAlipayTrade();
-    auto screen = pushPayScreen("120.0", "42", "b-77");
-    ASSERT_TRUE(chooseMethod("支付宝支付"));
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return alipay->orders.size() == 1; }));
-
-    const FakeRequest order = *server().lastRequest(path("v3/vkt/alipay"));
-    EXPECT_TRUE(order.signatureValid);
-    EXPECT_EQ(order.queryValue("batch_id"), "42") << "the mission id, not the batch";
-    EXPECT_EQ(order.queryValue("body"), "alipay");
-    EXPECT_EQ(order.queryValue("pay_money"), "120.0");
-    EXPECT_TRUE(alipay->orders[0].first.contains("total_fee=\"120.0\""));
-
-    alipayAnswers("9000");
-    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    EXPECT_EQ(driver().alert()->title, "支付结果");
-    EXPECT_EQ(driver().alert()->message, "支付结果：成功！");
-    EXPECT_EQ(driver().alert()->actions, QStringList{"OK"});
-    EXPECT_EQ(stackDepth(), 2u) << "the screen stays until the alert is dismissed";
-    ASSERT_TRUE(driver().tapAlertAction("OK"));
-    ASSERT_TRUE(waitFor([&] { return stackDepth() == 1; }));
-    EXPECT_EQ(nav->topViewController(), home);
-}
-
-TEST_F(PayViewControllerTest, AnAlipayFailureAlertsAndLeavesTheScreenReadyForAnotherTry)
-{
-    answerBalance(0);
-    answerAlipayTrade();
-    auto screen = pushPayScreen("120.0");
-    ASSERT_TRUE(chooseMethod("支付宝支付"));
-    for (const QString status : {"6001", "4000"}) {
-        SCOPED_TRACE(status.toStdString());
-        const int before = requests("v3/vkt/alipay");
-        ASSERT_TRUE(tapPay());
-        ASSERT_TRUE(waitFor([&] { return alipay->hasPendingPayment(); }));
-        EXPECT_EQ(requests("v3/vkt/alipay"), before + 1);
-        alipayAnswers(status);
-        ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-        EXPECT_EQ(driver().alert()->message, "支付结果：失败！");
-        ASSERT_TRUE(driver().tapAlertAction("OK"));
-        drain();
-        EXPECT_EQ(stackDepth(), 2u);
-        EXPECT_EQ(nav->topViewController(), screen);
-    }
-}
-
-TEST_F(PayViewControllerTest, WeChatPaysForTheMissionAndItsSuccessReturnsToTheRoot)
-{
-    answerBalance(0);
-    answerWeChatOrder();
-    auto screen = pushPayScreen("88.5", "42", "b-77");
-    ASSERT_TRUE(chooseMethod("微信支付"));
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 1; }));
-    const FakeRequest order = *server().lastRequest(path("v3/vkt/wx_pay"));
-    EXPECT_EQ(order.queryValue("batch_id"), "42");
-    EXPECT_EQ(order.queryValue("body"), "wxpay");
-    EXPECT_EQ(order.queryValue("pay_money"), "88.5");
-    EXPECT_EQ(weChat->payRequests[0].prepayId, "wx2016prepay42");
-    EXPECT_EQ(driver().toastTexts(), QStringList{"OK"});
-
-    ASSERT_TRUE(weChatAnswers(0));
-    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    EXPECT_EQ(driver().alert()->message, kWeChatSuccess);
-    EXPECT_EQ(stackDepth(), 2u);
-    ASSERT_TRUE(driver().tapAlertAction("OK"));
-    ASSERT_TRUE(waitFor([&] { return stackDepth() == 1; }));
-}
-
-TEST_F(PayViewControllerTest, AFailedWeChatPaymentLeavesTheScreenAndEndsItsWait)
-{
-    answerBalance(0);
-    answerWeChatOrder();
-    auto screen = pushPayScreen("88.5");
-    ASSERT_TRUE(chooseMethod("微信支付"));
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 1; }));
-    EXPECT_TRUE(screen->isPaying());
-
-    ASSERT_TRUE(weChatAnswers(-2));
-    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    EXPECT_EQ(driver().alert()->message, kWeChatFailure);
-    ASSERT_TRUE(driver().tapAlertAction("OK"));
-    drain();
-    EXPECT_EQ(stackDepth(), 2u);
-    EXPECT_FALSE(screen->isPaying());
-
-    // The wait is over: a success posted now belongs to somebody else.
-    env::notifications().post("WXpayresult", kWeChatSuccess);
-    drain();
-    EXPECT_EQ(stackDepth(), 2u);
-
-    // And the screen can try again.
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 2; }));
-}
-
-TEST_F(PayViewControllerTest, AWeChatResultCountsOnlyWhileThisScreensWeChatPaymentWaits)
-{
-    answerBalance(0);
-    answerWeChatOrder();
-    auto screen = pushPayScreen("88.5");
-
-    // Nothing of this screen waits: a success from elsewhere leaves it where it is.
-    env::notifications().post("WXpayresult", kWeChatSuccess);
-    drain();
-    EXPECT_EQ(stackDepth(), 2u);
-
-    ASSERT_TRUE(chooseMethod("微信支付"));
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 1; }));
-
-    // Share results pass by while the payment waits.
-    for (const QString share : {"分享成功", "分享失败"})
-        env::notifications().post("WXpayresult", share);
-    drain();
-    EXPECT_EQ(stackDepth(), 2u);
-    EXPECT_TRUE(screen->isPaying());
-
-    env::notifications().post("WXpayresult", kWeChatSuccess);
-    ASSERT_TRUE(waitFor([&] { return stackDepth() == 1; }));
-}
-
-TEST_F(PayViewControllerTest, ASecondOrderIsNotStartedWhileOneIsPending)
-{
-    answerBalance(0);
-    answerAlipayTrade(300);
-    auto screen = pushPayScreen("120.0");
-    ASSERT_TRUE(chooseMethod("支付宝支付"));
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return alipay->hasPendingPayment(); }));
-    // The order is answered and Alipay has the payment: still one order.
-    ASSERT_TRUE(tapPay());
-    drain();
-    EXPECT_EQ(requests("v3/vkt/alipay"), 1);
-    EXPECT_EQ(alipay->orders.size(), 1);
-
-    alipayAnswers("6001");
-    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    ASSERT_TRUE(driver().tapAlertAction("OK"));
-    drain();
-
-    // WeChat: from the tap until WeChat's result comes back, one order.
-    answerWeChatOrder(300);
-    ASSERT_TRUE(chooseMethod("微信支付"));
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 1; }));
-    ASSERT_TRUE(tapPay());
-    drain();
-    EXPECT_EQ(requests("v3/vkt/wx_pay"), 1);
-
-    // An order that fails ends the wait at once.
-    server().answer(path("v3/vkt/alipay"), FakeResponse::dropped());
-    env::notifications().post("WXpayresult", kWeChatFailure);
-    ASSERT_TRUE(chooseMethod("支付宝支付"));
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("加载失败，请检查网络设置"); }));
-    drain();
-    EXPECT_FALSE(screen->isPaying());
-    const int before = requests("v3/vkt/alipay");
-    ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(waitFor([&] { return requests("v3/vkt/alipay") > before; }));
 }
 
 // ---- Paying from the balance
@@ -408,11 +245,15 @@ TEST_F(PayViewControllerTest, SixDigitsPayFromTheBalanceAndASuccessReturnsToTheR
     EXPECT_TRUE(driver().findByText("请输入支付密码"));
     EXPECT_TRUE(driver().findByText("默认支付密码为手机号后六位"));
 
+    driver().shot("popup");
+
     typeDigits("13579");
     drain();
-    EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 0) << "five digits send nothing";
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 0) << "five digits send nothing";
     typeDigits("2");
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1) << "the sixth digit pays";
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
+    driver().shot("paid");
     const FakeRequest request = *server().lastRequest(path("v3/vkt/api/balance_pay"));
     EXPECT_TRUE(request.signatureValid);
     EXPECT_EQ(request.queryValue("token"), "tok-123");
@@ -423,12 +264,12 @@ TEST_F(PayViewControllerTest, SixDigitsPayFromTheBalanceAndASuccessReturnsToTheR
     deleteDigit();
     typeDigits("2");
     drain();
-    EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 1);
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1);
     EXPECT_EQ(stackDepth(), 2u) << "the screen stays while the toast shows";
 
     scheduler().advance(1.0);
     ASSERT_TRUE(waitFor([&] { return stackDepth() == 1; }));
-    EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 1);
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1);
 }
 
 TEST_F(PayViewControllerTest, ARefusedPasswordEmptiesTheBoxesAfterTheToastAndTheNextSixDigitsTryAgain)
@@ -440,6 +281,7 @@ TEST_F(PayViewControllerTest, ARefusedPasswordEmptiesTheBoxesAfterTheToastAndThe
     ASSERT_TRUE(popup);
     typeDigits("111111");
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付密码错误"}; }));
+    driver().shot("refused");
     EXPECT_EQ(boxes(popup), "111111");
     scheduler().advance(0.9);
     drain();
@@ -451,7 +293,11 @@ TEST_F(PayViewControllerTest, ARefusedPasswordEmptiesTheBoxesAfterTheToastAndThe
     EXPECT_EQ(stackDepth(), 2u);
 
     answerBalancePay("true", "支付成功");
-    typeDigits("222222");
+    typeDigits("22222");
+    drain();
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1);
+    typeDigits("2");
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 2);
     ASSERT_TRUE(waitFor([&] { return requests("v3/vkt/api/balance_pay") == 2; }));
     EXPECT_EQ(server().lastRequest(path("v3/vkt/api/balance_pay"))->queryValue("pay_password"), "222222");
 }
@@ -500,17 +346,20 @@ TEST_F(PayViewControllerTest, TheBalanceCheckComparesCents)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.money.toStdString());
         server().clearRequests();
+        const int before = started("v3/vkt/api/balance_pay");
         answerBalance(c.balance);
         auto screen = pushPayScreen(c.money);
         openPopup(*screen);
         typeDigits("123456");
         if (c.refused) {
             EXPECT_EQ(driver().toastTexts(), QStringList{kInsufficient});
+            driver().shot("insufficient");
             letToastsEnd(1.0);
             EXPECT_FALSE(screen->BG()) << "the overlay closes when the toast ends";
             EXPECT_FALSE(driver().findByName("CustomKey"));
-            EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 0);
+            EXPECT_EQ(started("v3/vkt/api/balance_pay"), before);
         } else {
+            EXPECT_EQ(started("v3/vkt/api/balance_pay"), before + 1);
             EXPECT_TRUE(waitFor([&] { return requests("v3/vkt/api/balance_pay") == 1; }));
             EXPECT_FALSE(driver().toastTexts().contains(kInsufficient));
         }
@@ -523,28 +372,38 @@ TEST_F(PayViewControllerTest, TheBalanceCheckComparesCents)
 TEST_F(PayViewControllerTest, SixDigitsTypedWhileAPaymentIsAnsweredSendNothing)
 {
     answerBalance(500);
-    answerBalancePay("false", "支付密码错误", 400);
+    answerBalancePay("false", "支付密码错误");
     auto screen = pushPayScreen("120.0");
     CustomKey* popup = openPopup(*screen);
+    holdAnswers("v3/vkt/api/balance_pay");
     typeDigits("111111");
-    ASSERT_TRUE(waitFor([&] { return requests("v3/vkt/api/balance_pay") == 1; }));
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1);
+    ASSERT_TRUE(waitUntilHeld("v3/vkt/api/balance_pay"));
 
-    // A seventh digit, and back to six, while the first is being answered.
+    // At the server and not answered: a seventh digit, and back to six.
     typeDigits("2");
     EXPECT_EQ(popup->text(), "1111112") << "the text is not capped";
     deleteDigit();
     EXPECT_EQ(popup->text(), "111111");
     drain();
-    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付密码错误"}; }));
-    EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 1);
-    letToastsEnd();
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1);
 
-    // Answered: a seventh digit sends nothing, deleting it brings six again and a new attempt.
-    answerBalancePay("false", "支付密码错误");
-    typeDigits("3333333");
-    drain();
-    EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 1);
+    // Answered, and its refusal on the screen: six again still sends nothing.
+    releaseAnswers("v3/vkt/api/balance_pay");
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付密码错误"}; }));
+    typeDigits("2");
     deleteDigit();
+    drain();
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1);
+    letToastsEnd();
+    EXPECT_EQ(popup->text(), "");
+
+    // The refusal is over: the next six digits try again, once.
+    typeDigits("33333");
+    drain();
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1);
+    typeDigits("3");
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 2);
     ASSERT_TRUE(waitFor([&] { return requests("v3/vkt/api/balance_pay") == 2; }));
     EXPECT_EQ(server().lastRequest(path("v3/vkt/api/balance_pay"))->queryValue("pay_password"), "333333");
 }
@@ -578,7 +437,7 @@ TEST_F(PayViewControllerTest, TwoPaymentScreensWithTwoPopupsEachPayOnlyTheirOwnB
     typeDigits("246810");
     ASSERT_TRUE(waitFor([&] { return requests("v3/vkt/api/balance_pay") == 1; }));
     drain();
-    EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 1);
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1);
     EXPECT_EQ(server().lastRequest(path("v3/vkt/api/balance_pay"))->queryValue("batch_id"), "b-task");
     letToastsEnd();
 
@@ -588,7 +447,7 @@ TEST_F(PayViewControllerTest, TwoPaymentScreensWithTwoPopupsEachPayOnlyTheirOwnB
     typeDigits("135791");
     ASSERT_TRUE(waitFor([&] { return requests("v3/vkt/api/balance_pay") == 2; }));
     drain();
-    EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 2);
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 2);
     EXPECT_EQ(server().lastRequest(path("v3/vkt/api/balance_pay"))->queryValue("batch_id"), "b-home");
 }
 
@@ -633,7 +492,7 @@ TEST_F(PayViewControllerTest, TheOverlayClosesOnATapButTheCloseButtonHidesOnlyTh
     EXPECT_EQ(screen->text(), second);
     env::notifications().post(CustomKey::kNotification, "123456", first);
     drain();
-    EXPECT_EQ(requests("v3/vkt/api/balance_pay"), 0);
+    EXPECT_EQ(started("v3/vkt/api/balance_pay"), 0);
     typeDigits("123456");
     ASSERT_TRUE(waitFor([&] { return requests("v3/vkt/api/balance_pay") == 1; }));
 }

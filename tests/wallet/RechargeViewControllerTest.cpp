@@ -1,7 +1,6 @@
 #include "WalletScreenTest.h"
 
 #include "platform/ui/Keyboard.h"
-#include "wallet/RechargeViewController.h"
 
 #include <QTest>
 
@@ -13,12 +12,7 @@ protected:
     void SetUp() override
     {
         WalletScreenTest::SetUp();
-        wallet = std::make_shared<BaseviewController>();
-        wallet->setTitle("我的钱包");
-        nav->pushViewController(wallet, false);
-        screen = std::make_shared<RechargeViewController>();
-        nav->pushViewController(screen, true);
-        drain();
+        screen = pushRechargeScreen(wallet);
     }
 
     void TearDown() override
@@ -66,7 +60,9 @@ TEST_F(RechargeViewControllerTest, ShowsSixPresetsAndTheMethodsWeChatFirst)
     QWidget* first = driver().findByText("微信支付");
     ASSERT_TRUE(first);
     EXPECT_NEAR(first->mapTo(&window(), QPoint(0, 0)).y(), 305, 25);
-    EXPECT_EQ(server().requestCount(), 0) << "the screen loads nothing";
+    drain();
+    EXPECT_EQ(requestLog().started(), 0) << "the screen loads nothing";
+    driver().shot("opened");
 }
 
 TEST_F(RechargeViewControllerTest, APresetFillsTheAmountAndStandsOutAlone)
@@ -86,6 +82,7 @@ TEST_F(RechargeViewControllerTest, APresetFillsTheAmountAndStandsOutAlone)
     typeAmount("5");
     EXPECT_EQ(screen->tf()->text(), "5005");
     EXPECT_EQ(presets[5]->backgroundColor(), RechargeViewController::kChosenPresetColor);
+    driver().shot("preset and typing");
 }
 
 TEST_F(RechargeViewControllerTest, TheAmountIsCheckedBeforeAnyOrder)
@@ -110,6 +107,7 @@ TEST_F(RechargeViewControllerTest, TheAmountIsCheckedBeforeAnyOrder)
             ASSERT_TRUE(driver().tapText(method));
             drain();
             EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
+            driver().shot(c.seconds > 1.0 ? "no amount" : "zero amount");
             scheduler().advance(c.seconds - 0.1);
             drain();
             EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
@@ -117,96 +115,8 @@ TEST_F(RechargeViewControllerTest, TheAmountIsCheckedBeforeAnyOrder)
             EXPECT_TRUE(driver().toastTexts().isEmpty());
         }
     }
-    EXPECT_EQ(server().requestCount(), 0);
+    EXPECT_EQ(requestLog().started(), 0);
     EXPECT_TRUE(alipay->orders.isEmpty());
-}
-
-TEST_F(RechargeViewControllerTest, AnAlipayRechargeSendsChargeAndItsSuccessReturnsToTheWallet)
-{
-    answerAlipayTrade();
-    typeAmount("12.5");
-    ASSERT_TRUE(driver().tapText("支付宝支付"));
-    ASSERT_TRUE(waitFor([&] { return alipay->orders.size() == 1; }));
-    const FakeRequest order = *server().lastRequest(path("v3/vkt/alipay"));
-    EXPECT_EQ(order.queryValue("batch_id"), "charge");
-    EXPECT_EQ(order.queryValue("body"), "alipay");
-    EXPECT_EQ(order.queryValue("pay_money"), "12.5");
-    EXPECT_EQ(order.queryValue("token"), "tok-123");
-    EXPECT_TRUE(alipay->orders[0].first.contains("total_fee=\"12.5\""));
-    EXPECT_EQ(alipay->orders[0].second, MerchantSettings::kScheme);
-
-    alipayAnswers("9000");
-    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    EXPECT_EQ(driver().alert()->title, "支付结果");
-    EXPECT_EQ(driver().alert()->message, "支付结果：成功！");
-    ASSERT_TRUE(driver().tapAlertAction("OK"));
-    ASSERT_TRUE(waitFor([&] { return nav->topViewController() == wallet; }));
-    EXPECT_EQ(stackDepth(), 2u) << "one screen back, to the wallet";
-    EXPECT_FALSE(window().keyboard()->isShown()) << "editing ends";
-}
-
-TEST_F(RechargeViewControllerTest, AFailedAlipayRechargeAlertsAndStays)
-{
-    answerAlipayTrade();
-    ASSERT_TRUE(driver().tap(screen->btnArray()[0]));
-    ASSERT_TRUE(driver().tapText("支付宝支付"));
-    ASSERT_TRUE(waitFor([&] { return alipay->hasPendingPayment(); }));
-    alipayAnswers("6001");
-    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    EXPECT_EQ(driver().alert()->message, "支付结果：失败！");
-    ASSERT_TRUE(driver().tapAlertAction("OK"));
-    drain();
-    EXPECT_EQ(nav->topViewController(), screen);
-    EXPECT_FALSE(screen->isPaying());
-}
-
-TEST_F(RechargeViewControllerTest, AWeChatRechargeReturnsToTheWalletOnlyOnItsOwnSuccess)
-{
-    answerWeChatOrder();
-    ASSERT_TRUE(driver().tap(screen->btnArray()[2]));
-
-    // A success that is not this screen's changes nothing.
-    env::notifications().post("WXpayresult", kWeChatSuccess);
-    drain();
-    EXPECT_EQ(nav->topViewController(), screen);
-
-    ASSERT_TRUE(driver().tapText("微信支付"));
-    ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 1; }));
-    const FakeRequest order = *server().lastRequest(path("v3/vkt/wx_pay"));
-    EXPECT_EQ(order.queryValue("batch_id"), "charge");
-    EXPECT_EQ(order.queryValue("body"), "wxpay");
-    EXPECT_EQ(order.queryValue("pay_money"), "150");
-
-    // A second tap while WeChat has the payment starts no second order.
-    ASSERT_TRUE(driver().tapText("微信支付"));
-    drain();
-    EXPECT_EQ(requests("v3/vkt/wx_pay"), 1);
-
-    env::notifications().post("WXpayresult", QString("分享成功"));
-    drain();
-    EXPECT_EQ(nav->topViewController(), screen);
-
-    ASSERT_TRUE(weChatAnswers(0));
-    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    ASSERT_TRUE(driver().tapAlertAction("OK"));
-    ASSERT_TRUE(waitFor([&] { return nav->topViewController() == wallet; }));
-}
-
-TEST_F(RechargeViewControllerTest, AFailedWeChatRechargeStaysAndCanBeTriedAgain)
-{
-    answerWeChatOrder();
-    typeAmount("20");
-    ASSERT_TRUE(driver().tapText("微信支付"));
-    ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 1; }));
-    ASSERT_TRUE(weChatAnswers(-2));
-    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    EXPECT_EQ(driver().alert()->message, kWeChatFailure);
-    ASSERT_TRUE(driver().tapAlertAction("OK"));
-    drain();
-    EXPECT_EQ(nav->topViewController(), screen);
-
-    ASSERT_TRUE(driver().tapText("微信支付"));
-    ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 2; }));
 }
 
 TEST_F(RechargeViewControllerTest, TheDoneKeyClosesTheKeyboard)

@@ -14,6 +14,7 @@
 #include "shell/ScreenRegistry.h"
 #include "wallet/CustomKey.h"
 #include "wallet/PayViewController.h"
+#include "wallet/RechargeViewController.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -56,27 +57,36 @@ protected:
         server().answerJson(path("v3/vkt/api/user"),
                             {{"status", "true"}, {"is_login", 1}, {"msg", ""}, {"data", QJsonObject{{"balance", balance}}}});
     }
-    void answerBalancePay(const QString& status, const QString& message, int delayMs = 0)
+    void answerBalancePay(const QString& status, const QString& message)
     {
-        server().answer(path("v3/vkt/api/balance_pay"),
-                        FakeResponse::json({{"status", status}, {"msg", message}, {"is_login", 1}}).delayed(delayMs));
+        server().answerJson(path("v3/vkt/api/balance_pay"), {{"status", status}, {"msg", message}, {"is_login", 1}});
     }
-    void answerAlipayTrade(int delayMs = 0)
+    void answerAlipayTrade()
     {
-        server().answer(path("v3/vkt/alipay"),
-                        FakeResponse::json({{"status", "true"}, {"msg", "ok"},
-                                            {"data", QJsonObject{{"out_trade_id", kOrderTradeNo}}}})
-                            .delayed(delayMs));
+        server().answerJson(path("v3/vkt/alipay"),
+                            {{"status", "true"}, {"msg", "ok"}, {"data", QJsonObject{{"out_trade_id", kOrderTradeNo}}}});
     }
-    void answerWeChatOrder(int delayMs = 0)
+    void answerWeChatOrder()
     {
-        server().answer(path("v3/vkt/wx_pay"),
-                        FakeResponse::json({{"prepay_id", "wx2016prepay42"}, {"nonce_str", "Nonce123"},
-                                            {"return_msg", "OK"}})
-                            .delayed(delayMs));
+        server().answerJson(path("v3/vkt/wx_pay"),
+                            {{"prepay_id", "wx2016prepay42"}, {"nonce_str", "Nonce123"}, {"return_msg", "OK"}});
     }
 
+    // Requests the server has recorded.
     int requests(const QString& apiPath) { return server().requestCount(path(apiPath)); }
+    // Requests the screens have started, counted where they start: "nothing more was sent" is
+    // checked here.
+    int started(const QString& apiPath) { return requestLog().started(path(apiPath)); }
+    // Answers whose handlers have run.
+    int handled(const QString& apiPath) { return requestLog().handled(path(apiPath)); }
+
+    // Holds the answers to a request until released; returns once one waits at the server.
+    void holdAnswers(const QString& apiPath) { server().hold(path(apiPath)); }
+    bool waitUntilHeld(const QString& apiPath)
+    {
+        return waitFor([&] { return server().heldAnswers(path(apiPath)) > 0; });
+    }
+    void releaseAnswers(const QString& apiPath) { server().release(path(apiPath)); }
 
     // ---- The payment screen
 
@@ -96,6 +106,20 @@ protected:
             EXPECT_TRUE(waitFor([&] { return screen->yemonge().has_value(); }));
         else
             EXPECT_TRUE(waitFor([&] { return requests("v3/vkt/api/user") > before; }));
+        drain();
+        return screen;
+    }
+
+    // ---- The recharge screen
+
+    // Pushes a wallet screen and over it the recharge screen, which a success returns to.
+    std::shared_ptr<RechargeViewController> pushRechargeScreen(std::shared_ptr<BaseviewController>& wallet)
+    {
+        wallet = std::make_shared<BaseviewController>();
+        wallet->setTitle("我的钱包");
+        nav->pushViewController(wallet, false);
+        auto screen = std::make_shared<RechargeViewController>();
+        nav->pushViewController(screen, true);
         drain();
         return screen;
     }

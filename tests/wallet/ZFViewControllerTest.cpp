@@ -26,6 +26,7 @@ TEST_F(ZFViewControllerTest, OrderRequestsCarryTheAmountTheProviderAndWhatIsPaid
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server().clearRequests();
+        const int started = requestLog().started();
         // Answers that start nothing, so that only the request is looked at.
         server().answerJson(path("v3/vkt/alipay"), {{"status", "false"}, {"msg", "no"}});
         server().answerJson(path("v3/vkt/wx_pay"), {{"return_msg", "FAIL"}});
@@ -46,6 +47,7 @@ TEST_F(ZFViewControllerTest, OrderRequestsCarryTheAmountTheProviderAndWhatIsPaid
         EXPECT_EQ(request.queryValue("batch_id"), c.missionId);
         EXPECT_EQ(request.queryValue("token"), "tok-123");
         EXPECT_EQ(server().requestCount(), 1);
+        EXPECT_EQ(requestLog().started(), started + 1) << "one request";
     }
 }
 
@@ -273,7 +275,7 @@ TEST_F(ZFViewControllerTest, AmountsThatAreNotPlainDecimalsSendNoOrderRequest)
         }
     }
     drain();
-    EXPECT_EQ(server().requestCount(), 0);
+    EXPECT_EQ(requestLog().started(), 0);
     EXPECT_TRUE(alipay->orders.isEmpty());
     EXPECT_TRUE(weChat->payRequests.isEmpty());
 }

@@ -110,6 +110,15 @@ void refreshFrames(const QString& dir)
     }
 }
 
+// The face of the payment-password screens' buttons: the wallet yellow, 300 x 40 points.
+void yellow(const QString& path)
+{
+    QImage image(600, 80, QImage::Format_RGB32);
+    image.fill(QColor("#ffd401"));
+    image.setDevicePixelRatio(2);
+    image.save(path);
+}
+
 // ---- The accounts screens' pictures
 
 // A picture of `points` x `points` at twice the scale, drawn in points.
@@ -273,6 +282,7 @@ int main(int argc, char** argv)
     }
     launchPicture(dir + "/ffffffffffff@2x.png");
     refreshFrames(dir);
+    yellow(dir + "/yellow@2x.png");
     accountPictures(dir);
     return 0;
 }

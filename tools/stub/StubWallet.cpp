@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -28,6 +30,7 @@ StubWallet::Purse& StubWallet::purse(qint64 userId)
         Purse purse;
         purse.balanceCents = std::llround(m_sample.value("balance").toString().toDouble() * 100.0);
         purse.payPassword = m_sample.value("pay_password").toString();
+        seedLedger(purse);
         it = m_purses.insert(userId, purse);
     }
     return *it;
@@ -52,6 +55,97 @@ QJsonObject StubWallet::answer(const StubRequest& request)
         return balancePay(request);
     if (request.api == "v3/vkt/wx_pay" || request.api == "v3/vkt/alipay")
         return providerOrder(request);
+    if (request.api == "v3/vkt/api/my_purse_in_and_out")
+        return ledgerPage(request);
+    if (request.api == "v3/vkt/api/balance_to_cash")
+        return withdraw(request);
+    if (request.api.startsWith("v3/my_purse/"))
+        return payPassword(request);
+    return {};
+}
+
+void StubWallet::seedLedger(Purse& purse) const
+{
+    // A few dozen movements each way over the last weeks, newest first.
+    const char* const income[] = {"账户充值", "任务退款：未被抢单", "任务退款：取消报名"};
+    const char* const spending[] = {"发布任务：校园问卷调查", "发布任务：代取快递", "发布任务：活动拍照", "提现到支付宝"};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 64; ++i) {
+        const bool in = i % 2 == 0;
+        const qint64 cents = 100 + (i * 293) % 9000;
+        purse.ledger.append({{"text", in ? "收入" : "支出"},
+                             {"mission_describe", in ? income[i % 3] : spending[i % 4]},
+                             {"handle_time", now.addSecs(-3600LL * (5 + i * 9)).toString("yyyy-MM-dd HH:mm")},
+                             {"handle_money", (in ? "+" : "-") + yuan(cents)},
+                             {"direction", in ? "in" : "out"}});
+    }
+}
+
+QJsonObject StubWallet::ledgerPage(const StubRequest& request)
+{
+    constexpr int kPageSize = 10;
+    const QString direction = request.value("type") == "out" ? "out" : "in";
+    const int page = std::max(0, request.value("page").toInt());
+    QJsonArray rows;
+    int index = 0;
+    for (const QJsonObject& row : purse(request.userId).ledger) {
+        if (row.value("direction").toString() != direction)
+            continue;
+        if (index / kPageSize == page) {
+            QJsonObject shown = row;
+            shown.remove("direction");
+            rows.append(shown);
+        }
+        ++index;
+    }
+    return StubReply::ok(rows);
+}
+
+QJsonObject StubWallet::withdraw(const StubRequest& request)
+{
+    Purse& p = purse(request.userId);
+    if (request.value("pay_password") != p.payPassword)
+        return StubReply::refusal("支付密码错误");
+    const auto cents = std::llround(request.value("money").toDouble() * 100.0);
+    if (cents <= 0)
+        return StubReply::refusal("提现金额有误");
+    if (cents > p.balanceCents)
+        return StubReply::refusal("余额不足");
+    record(request.userId, -cents, "支出", "提现到支付宝 " + request.value("phone"));
+    return StubReply::ok(QJsonValue::Undefined, "提现申请已提交，预计一个工作日到账");
+}
+
+QJsonObject StubWallet::payPassword(const StubRequest& request)
+{
+    Purse& p = purse(request.userId);
+    const QString api = request.api.mid(QString("v3/my_purse/").size());
+    static const QRegularExpression sixDigitsPattern("^\\d{6}$");
+    auto sixDigits = [](const QString& text) { return sixDigitsPattern.match(text).hasMatch(); };
+    if (api == "check_pay_password")
+        return request.value("pay_password") == p.payPassword ? StubReply::ok(QJsonValue::Undefined, "验证成功")
+                                                              : StubReply::refusal("支付密码错误");
+    if (api == "change_pay_password") {
+        if (request.value("old_pay_password") != p.payPassword)
+            return StubReply::refusal("原支付密码错误");
+        if (!sixDigits(request.value("new_pay_password")))
+            return StubReply::refusal("支付密码须为6位数字");
+        p.payPassword = request.value("new_pay_password");
+        return StubReply::ok(QJsonValue::Undefined, "修改成功");
+    }
+    if (api == "send_forget_pay_password_msg") {
+        if (request.value("phone") != world().accounts->account(request.userId).value("username").toString())
+            return StubReply::refusal("手机号与账号不符");
+        m_codesSent.append(request.value("phone"));
+        return StubReply::ok(QJsonValue::Undefined, "验证码已发送");
+    }
+    if (api == "forget_pay_password") {
+        if (!m_codesSent.contains(request.value("phone")) || request.value("code") != "1234")
+            return StubReply::refusal("验证码错误");
+        if (!sixDigits(request.value("pay_password")))
+            return StubReply::refusal("支付密码须为6位数字");
+        p.payPassword = request.value("pay_password");
+        return StubReply::ok(QJsonValue::Undefined, "支付密码已重置");
+    }
     return {};
 }
 

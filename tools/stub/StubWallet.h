@@ -5,9 +5,12 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 
 // Each account's wallet for the run: the balance in cents, the payment password and the ledger
-// (newest first). Answers the account ("user"), the balance payment and the provider orders.
+// (newest first). Answers the account ("user"), the balance payment, the provider orders, the
+// ledger pages, the withdrawal and the payment password's check, change and reset (the reset's
+// text-message code is "1234").
 class StubWallet : public StubArea {
 public:
     StubWallet(StubWorld& world, const QJsonObject& sample);
@@ -30,8 +33,14 @@ private:
     QJsonObject user(const StubRequest& request);
     QJsonObject balancePay(const StubRequest& request);
     QJsonObject providerOrder(const StubRequest& request);
+    QJsonObject ledgerPage(const StubRequest& request);
+    QJsonObject withdraw(const StubRequest& request);
+    QJsonObject payPassword(const StubRequest& request);
+    void seedLedger(Purse& purse) const;
 
     QJsonObject m_sample;
     QHash<qint64, Purse> m_purses;
+    // Phone numbers a reset code was sent to in the run.
+    QStringList m_codesSent;
     int m_orders = 0;
 };

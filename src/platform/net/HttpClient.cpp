@@ -254,6 +254,11 @@ struct HttpClient::Impl {
             finish();
     }
 
+    ResultHandler traced(const char* method, const QString& url, ResultHandler done) const
+    {
+        return options->trace ? options->trace(method, url, std::move(done)) : std::move(done);
+    }
+
     // The caller's URL text as a QUrl, or nothing when it is not a usable absolute URL.
     static std::optional<QUrl> parse(const QString& text)
     {
@@ -300,6 +305,7 @@ HttpClient::~HttpClient()
 
 void HttpClient::get(const QString& url, ResultHandler done)
 {
+    done = d->traced("GET", url, std::move(done));
     const std::optional<QUrl> parsed = Impl::parse(url);
     if (!parsed) {
         d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
@@ -313,6 +319,7 @@ void HttpClient::get(const QString& url, ResultHandler done)
 
 void HttpClient::postForm(const QString& url, const HttpFormFields& fields, ResultHandler done)
 {
+    done = d->traced("POST", url, std::move(done));
     const std::optional<QUrl> parsed = Impl::parse(url);
     if (!parsed) {
         d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
@@ -331,6 +338,7 @@ void HttpClient::postMultipart(const QString& url, const HttpFormFields& fields,
                                const QList<HttpFilePart>& files, ResultHandler done,
                                ProgressHandler progress)
 {
+    done = d->traced("POST", url, std::move(done));
     const std::optional<QUrl> parsed = Impl::parse(url);
     if (!parsed) {
         d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));

@@ -50,6 +50,8 @@ struct HttpError {
 // API host name.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
+    using ResultHandler = std::function<void(const HttpResult&)>;
+
     struct Options {
         QString apiHost;          // the name certificates are checked against for address URLs
         QString caBundlePath;     // optional PEM file added to the trusted roots
@@ -58,9 +60,11 @@ public:
         // start-up does not wait for them; requests made before then wait. Without one they
         // are read at once.
         std::shared_ptr<Scheduler> scheduler = nullptr;
+        // Sees every request where it starts, on the calling thread before anything else
+        // happens to it, and gives back the handler to call with its result. The tests count
+        // started requests and handled answers with it; the application leaves it empty.
+        std::function<ResultHandler(const QByteArray& method, const QString& url, ResultHandler done)> trace = nullptr;
     };
-
-    using ResultHandler = std::function<void(const HttpResult&)>;
     using ProgressHandler = std::function<void(qint64 sent, qint64 total)>;
     using JsonSuccess = std::function<void(const QJsonObject&)>;
     using JsonFailure = std::function<void(const HttpError&)>;
