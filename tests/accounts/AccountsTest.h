@@ -15,9 +15,7 @@
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoPicker.h"
 
-#include <QDir>
 #include <QJsonArray>
-#include <QProcessEnvironment>
 
 // An answer in the API's envelope, signed in.
 inline QJsonObject envelope(const QString& status, const QString& message, const QJsonValue& data = {})
@@ -133,15 +131,11 @@ protected:
     }
     bool toastShows(const QString& text) { return driver().toastTexts().contains(text); }
 
-    // Saves the window as <QUILLORA_SHOTS>/<name>.png when that variable names a folder.
-    void shot(const QString& name)
+    // A picture of the window at a moment a person would look (with QUILLORA_SHOTS set).
+    void shot(const QString& moment)
     {
-        const QString folder = QProcessEnvironment::systemEnvironment().value("QUILLORA_SHOTS");
-        if (folder.isEmpty())
-            return;
         drain();
-        QDir().mkpath(folder);
-        driver().saveScreenshot(folder + "/accounts_" + name + ".png");
+        driver().shot(moment);
     }
 
     FakeObjectStore store;

@@ -73,7 +73,7 @@ TEST_F(PasswordTest, StepOneRefusesAPhoneThatIsNotAMobileNumberAndAsksNothing)
     auto step1 = top<ForgetPasswordViewController>();
     ASSERT_TRUE(step1);
     EXPECT_EQ(driver().navigationBarTitle(), "重置密码");
-    shot("reset_step1");
+    shot("loaded");
 
     struct Case {
         QString phone, toast;
@@ -106,7 +106,7 @@ TEST_F(PasswordTest, AResetGoesThroughTheCodeAndTheNewPasswordAndEndsSignedIn)
     ASSERT_TRUE(step2);
     EXPECT_TRUE(driver().findByText("您正在通过以下手机找回密码"));
     EXPECT_TRUE(driver().findByText("13800138000"));
-    shot("reset_step2");
+    shot("loaded");
 
     // Going on without a code: refused here, nothing asked.
     ASSERT_TRUE(driver().tapText("下一步"));
@@ -245,7 +245,7 @@ TEST_F(PasswordTest, AChangeIsCheckedHereBeforeTheServerJudgesTheOldPassword)
     EXPECT_EQ(screen->newPwd()->placeholder(), "请输入6至16位新密码");
     EXPECT_EQ(screen->repeat()->placeholder(), "请重新输入6至16位新密码");
     EXPECT_TRUE(screen->newPwd()->isSecureTextEntry());
-    shot("change_password");
+    shot("loaded");
 
     struct Case {
         QString oldPassword, newPassword, repeated, toast;

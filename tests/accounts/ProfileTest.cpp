@@ -78,7 +78,7 @@ TEST_F(ProfileTest, TheProfileShowsItsRowsAndThePlaceholderForAnUnusableUrl)
     ASSERT_TRUE(profile->headerImage());
     EXPECT_EQ(profile->headerImage()->image().toImage(), Images::named("head_70_").toImage());
     EXPECT_EQ(profile->tableview()->geometry(), QRect(0, 73, 375, 158));
-    shot("profile");
+    shot("loaded");
 
     ASSERT_TRUE(driver().tapText("修改密码"));
     drain();
@@ -127,7 +127,7 @@ TEST_F(ProfileTest, ALibraryPictureIsCroppedScaledUploadedWithoutAKeyAndSetAsThe
     scheduler().advance(1.9);
     drain();
     EXPECT_TRUE(toastShows("头像修改成功"));
-    shot("profile_avatar");
+    shot("toast");
 }
 
 TEST_F(ProfileTest, AnAvatarTheStoreDidNotKeepIsNeverSetOnTheAccount)
@@ -215,7 +215,7 @@ TEST_F(ProfileTest, RenamingSendsOnlyAChangedNameAndGoesBackOnceTheToastHasGone)
     ASSERT_TRUE(rename);
     EXPECT_EQ(driver().navigationBarTitle(), "修改企业名");
     EXPECT_EQ(rename->lab()->text(), "青木文化传媒");
-    shot("rename");
+    shot("loaded");
 
     // Unchanged: back at once, nothing sent.
     ASSERT_TRUE(driver().tapText("提交"));

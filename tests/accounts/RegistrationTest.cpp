@@ -77,7 +77,7 @@ TEST_F(RegistrationTest, StepOneChecksLocallySendsTheCodeAndPushesStepTwoOnceThe
     ASSERT_TRUE(step1);
     EXPECT_EQ(driver().navigationBarTitle(), "注册");
     EXPECT_TRUE(step1->agreementCheck()->isSelected());
-    shot("register_step1");
+    shot("loaded");
 
     // The code button checks the phone first.
     ASSERT_TRUE(driver().tap(step1->getidentifyingCode()));
@@ -181,7 +181,7 @@ TEST_F(RegistrationTest, TheAgreementPageShowsTheServersPage)
     EXPECT_EQ(page->webView()->geometry(), QRect(0, 64, 375, 667 - 64));
     const FakeRequest request = *lastRequest("v3/vkt/index/user_view");
     EXPECT_TRUE(request.query.isEmpty()) << "the page is fetched as it is, unsigned";
-    shot("agreement");
+    shot("loaded");
 }
 
 TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
@@ -205,7 +205,7 @@ TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
     EXPECT_TRUE(step2->ProvincepickView()->isVisible());
     EXPECT_EQ(step2->Province()->text(), "");
     EXPECT_FALSE(step2->provinceID());
-    shot("register_step2_provinces");
+    shot("picker");
 
     // Shanghai chosen on the picker; its cities come late, after Guangdong was chosen.
     server().answerOnce(path(kRegions), FakeResponse::json(cities("31", {"黄浦区", "徐汇区"})).delayed(1500));
