@@ -1,32 +1,41 @@
-// A bare Qt window of the client's size that quits at its first paint: the floor against
-// which the client's own start-up is measured.
+// A bare Qt window of the client's size that paints the sign-in screen's Chinese texts and
+// quits at its first paint: the floor against which the client's own start-up is measured.
+#include "app/StartupReport.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QWidget>
-
-#include <cstdio>
 
 namespace {
 
 class Bare final : public QWidget {
-public:
-    explicit Bare(QElapsedTimer* elapsed) : m_elapsed(elapsed) {}
-
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).fillRect(rect(), Qt::white);
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        // The texts of the sign-in screen, in the sizes it uses.
+        QFont title = font();
+        title.setPixelSize(17);
+        title.setBold(true);
+        painter.setFont(title);
+        painter.drawText(QRect(0, 20, 375, 44), Qt::AlignCenter, QStringLiteral("登录"));
+        QFont body = font();
+        body.setPixelSize(15);
+        painter.setFont(body);
+        painter.drawText(QRect(320, 20, 50, 44), Qt::AlignCenter, QStringLiteral("注册"));
+        painter.drawText(QRect(20, 84, 50, 30), Qt::AlignCenter, QStringLiteral("手机号"));
+        painter.drawText(QRect(20, 134, 50, 30), Qt::AlignCenter, QStringLiteral("密码"));
+        painter.drawText(QRect(10, 200, 355, 44), Qt::AlignCenter, QStringLiteral("确认登录"));
+        painter.drawText(QRect(265, 250, 100, 30), Qt::AlignCenter, QStringLiteral("忘记密码？"));
         if (m_done)
             return;
         m_done = true;
-        std::printf("first paint of bare after %lld ms\n", static_cast<long long>(m_elapsed->elapsed()));
-        std::fflush(stdout);
+        StartupReport::printFirstPaint("bare");
         QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
     }
 
 private:
-    QElapsedTimer* m_elapsed;
     bool m_done = false;
 };
 
@@ -34,10 +43,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
     QApplication app(argc, argv);
-    Bare window(&elapsed);
+    Bare window;
     window.setFixedSize(375, 667);
     window.show();
     return QApplication::exec();

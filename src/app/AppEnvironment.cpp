@@ -47,8 +47,7 @@ std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings)
     environment->resources = std::make_shared<Resources>(Resources::locateDefault());
     environment->defaults = std::make_shared<UserDefaults>(environment->paths->defaultsFile());
     environment->http = std::make_shared<HttpClient>(HttpClient::Options{
-        settings->string(QStringLiteral("api/host")), settings->path(QStringLiteral("api/ca_bundle")),
-        60'000, environment->scheduler});
+        settings->string(QStringLiteral("api/host")), settings->path(QStringLiteral("api/ca_bundle"))});
     environment->reachability = std::make_shared<NetworkReachability>();
     environment->imageLoader = std::make_shared<RemoteImageLoader>();
 

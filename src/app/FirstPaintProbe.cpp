@@ -1,6 +1,7 @@
 #include "app/FirstPaintProbe.h"
 
 #include "accounts/LoginViewController.h"
+#include "app/StartupReport.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Scheduler.h"
 #include "platform/ui/NavigationController.h"
@@ -10,14 +11,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <cstdio>
 
 FirstPaintProbe::FirstPaintProbe(Window* window, const QString& screen, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_screen(screen)
 {
-    m_elapsed.start();
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -34,9 +33,7 @@ bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType() && showsChosenScreen()) {
         m_done = true;
-        std::printf("first paint of %s after %lld ms\n", qPrintable(m_screen),
-                    static_cast<long long>(m_elapsed.elapsed()));
-        std::fflush(stdout);
+        StartupReport::printFirstPaint(qPrintable(m_screen));
         env::scheduler().main([] { QCoreApplication::exit(0); });
     }
     return QObject::eventFilter(watched, event);

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 class Window;
 
 // For start-up timing: ends the application at the first paint of the chosen first screen
-// ("signin": the sign-in stack, "tabs": the tab bar) and prints how long that took since the
-// probe was made. Used by the start-up benchmark through --exit-when-shown.
+// ("signin": the sign-in stack, "tabs": the tab bar) and prints the moment, the processor time
+// and the peak memory (StartupReport). Used by the start-up benchmark through --exit-when-shown.
 class FirstPaintProbe : public QObject {
 public:
     FirstPaintProbe(Window* window, const QString& screen, QObject* parent = nullptr);
@@ -21,6 +20,5 @@ private:
 
     Window* m_window;
     QString m_screen;
-    QElapsedTimer m_elapsed;
     bool m_done = false;
 };

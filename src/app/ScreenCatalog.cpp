@@ -5,12 +5,56 @@
 #include "accounts/LoginViewController.h"
 #include "accounts/RegisterViewController.h"
 #include "messages/NewsViewController.h"
+#include "messages/UserMsgController.h"
 #include "missions/HomePageViewController.h"
+#include "missions/MakeSureViewController.h"
+#include "missions/ReportViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "wallet/MoneyViewController.h"
 
 namespace ScreenCatalog {
+
+namespace {
+
+QString text(const QVariantMap& properties, const char* key)
+{
+    return properties.value(QLatin1String(key)).toString();
+}
+
+void setTitle(ViewController& screen, const QVariantMap& properties)
+{
+    if (properties.contains(QStringLiteral("title")))
+        screen.setTitle(text(properties, "title"));
+}
+
+// The screens that the chat and the mission detail open.
+void registerChatAndDetailScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("ReportViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<ReportViewController>();
+        setTitle(*screen, properties);
+        // A mission id the opener does not set, or that is no whole number, is 0.
+        screen->setMission_id(properties.value(QStringLiteral("mission_id")).toLongLong());
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("MakeSureViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<MakeSureViewController>();
+        setTitle(*screen, properties);
+        screen->setUser_id(text(properties, "user_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("UserMsgController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<UserMsgController>();
+        setTitle(*screen, properties);
+        screen->setHeadPic(text(properties, "headPic"));
+        screen->setUserName(text(properties, "userName"));
+        screen->setUser_ID(text(properties, "user_ID"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+}
+
+}  // namespace
 
 void registerAll()
 {
@@ -28,6 +72,7 @@ void registerAll()
         wallet->setHidesBottomBarWhenPushed(true);
         return std::shared_ptr<ViewController>(wallet);
     });
+    registerChatAndDetailScreens();
 }
 
 }  // namespace ScreenCatalog

@@ -3,6 +3,9 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/MainThread.h"
+#include "platform/net/RequestGate.h"
 #include "shell/GetUrl.h"
 
 namespace ApiRequest {
@@ -30,8 +33,15 @@ QVariantMap sessionParams()
 void get(const QString& base, const QString& path, QVariantMap params, GetData::Success success,
          GetData::Failure fail)
 {
-    const QString url = GetUrl().getRequestWithUrL(base + path, &params);
-    GetData::requestURL(url, QStringLiteral("GET"), {}, {}, std::move(success), std::move(fail));
+    // The caller asked for the stored base URL; while the API host's address is being looked
+    // up, the request waits and is built on the base URL stored then.
+    const bool storedBase = base == baseUrl();
+    MainThread::run([=]() mutable {
+        env::http().gate().whenOpen([=]() mutable {
+            const QString url = GetUrl().getRequestWithUrL((storedBase ? baseUrl() : base) + path, &params);
+            GetData::requestURL(url, QStringLiteral("GET"), {}, {}, std::move(success), std::move(fail));
+        });
+    });
 }
 
 }  // namespace ApiRequest

@@ -3,6 +3,7 @@
 #include "platform/core/Environment.h"
 #include "platform/core/LogScrubber.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/device/Geocoder.h"
@@ -12,6 +13,8 @@
 #include "platform/links/CrashReporter.h"
 #include "platform/links/WeChatLink.h"
 #include "platform/net/DnsResolver.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/RequestGate.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Window.h"
 #include "shell/AdvertisementViewController.h"
@@ -27,17 +30,24 @@ namespace {
 // The notification the payment screens observe; its object is the result text.
 const char* const kWeChatResultNotification = "WXpayresult";
 
+// "IP": the default base URL with the API host replaced by its first address, or unchanged
+// when there is none.
+void storeBaseUrl(const QString& host, const QStringList& addresses)
+{
+    QString base = env::settings().string(QStringLiteral("api/default_base_url"));
+    if (!addresses.isEmpty())
+        base.replace(host, addresses.first());
+    env::defaults().set(QStringLiteral("IP"), base);
+    qCInfo(lcLaunch) << (addresses.isEmpty() ? "API host not resolved; default address kept"
+                                             : "API host resolved");
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate(Window* window, Resolver resolver)
     : m_window(window)
     , m_resolver(std::move(resolver))
 {
-    if (!m_resolver) {
-        m_resolver = [](const QString& host) {
-            return DnsResolver(DnsResolver::optionsFromSettings(env::settings())).resolveIPv4(host);
-        };
-    }
 }
 
 AppDelegate::~AppDelegate()
@@ -79,14 +89,39 @@ bool AppDelegate::didFinishLaunchingWithOptions()
 void AppDelegate::changeIP()
 {
     const QString host = env::settings().string(QStringLiteral("api/host"));
-    const QString defaultBase = env::settings().string(QStringLiteral("api/default_base_url"));
-    const QStringList addresses = host.isEmpty() ? QStringList() : m_resolver(host);
-    QString base = defaultBase;
-    if (!addresses.isEmpty())
-        base.replace(host, addresses.first());
-    env::defaults().set(QStringLiteral("IP"), base);
-    qCInfo(lcLaunch) << (addresses.isEmpty() ? "API host not resolved; default address kept"
-                                             : "API host resolved");
+    if (host.isEmpty()) {
+        storeBaseUrl(host, {});
+        return;
+    }
+    const DnsResolver::Options options = DnsResolver::optionsFromSettings(env::settings());
+    Resolver resolve = m_resolver;
+    if (!resolve)
+        resolve = [options](const QString& name) { return DnsResolver(options).resolveIPv4(name); };
+
+    // The lookup runs off the main thread, so that the window paints at once; requests wait
+    // for its answer, but no longer than its own time-outs.
+    struct Lookup {
+        std::shared_ptr<RequestGate::Hold> hold;
+        bool ended = false;
+    };
+    auto lookup = std::make_shared<Lookup>(Lookup{env::http().gate().hold()});
+    std::shared_ptr<Scheduler> scheduler = Environment::current().scheduler;
+    scheduler->background([resolve, host, lookup, scheduler] {
+        const QStringList addresses = resolve(host);
+        scheduler->main([host, addresses, lookup] {
+            // A late answer still serves the requests made from now on.
+            lookup->ended = true;
+            storeBaseUrl(host, addresses);
+            lookup->hold->release();
+        });
+    });
+    scheduler->after(DnsResolver(options).longestWaitMs() / 1000.0 + kLookupGraceSeconds, [host, lookup] {
+        if (lookup->ended)
+            return;
+        lookup->ended = true;
+        storeBaseUrl(host, {});
+        lookup->hold->release();
+    });
 }
 
 void AppDelegate::GetLocation()

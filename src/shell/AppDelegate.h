@@ -19,9 +19,12 @@ class AppDelegate : public WeChatLinkDelegate {
 public:
     using Resolver = std::function<QStringList(const QString& host)>;
 
-    // `resolver` answers the API host name's IPv4 addresses; by default the system resolver,
-    // then the configured DNS server.
+    // `resolver` answers the API host name's IPv4 addresses, called off the main thread; by
+    // default the system resolver, then the configured DNS server.
     explicit AppDelegate(Window* window, Resolver resolver = {});
+
+    // How much longer than the resolver's own time-outs requests wait for its answer.
+    static constexpr double kLookupGraceSeconds = 1.0;
     ~AppDelegate() override;
 
     // Runs the launch steps in order and returns true.
@@ -29,7 +32,8 @@ public:
     // The steps, in the order they ran (for diagnostics and tests).
     const QStringList& launchSteps() const { return m_steps; }
 
-    // Launch steps.
+    // Launch steps. `changeIP` starts the lookup of the API host's address and returns; "IP"
+    // is stored when the answer comes (or the time-outs pass), and requests wait until then.
     void changeIP();
     void GetLocation();
     void getDetailLocation();

@@ -1,21 +1,16 @@
 #include "shell/BaseviewController.h"
 
+#include "platform/ui/Background.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 
-#include <QPalette>
-
 void BaseviewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
 
-    QWidget* root = view();
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Colors::pageBackground);
-    root->setPalette(palette);
-    root->setAutoFillBackground(true);
+    fillBackground(view(), Colors::pageBackground);
 
     auto nav = navigationController();
     if (!nav)

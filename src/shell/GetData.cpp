@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/MainThread.h"
 #include "platform/net/Reachability.h"
 #include "shell/GetUrl.h"
 
@@ -11,7 +12,15 @@ void GetData::requestURL(const QString& url, const QString& httpMethod, const QV
     const QString method = httpMethod.toUpper();
     if (method != QLatin1String("GET") && method != QLatin1String("POST"))
         return;
+    // The monitor and the client live on the main thread; a call from elsewhere goes there first.
+    MainThread::run([url, method, params, file, success = std::move(success), fail = std::move(fail)]() mutable {
+        send(url, method, params, file, std::move(success), std::move(fail));
+    });
+}
 
+void GetData::send(const QString& url, const QString& method, const QVariantMap& params,
+                   const QMap<QString, QByteArray>& file, Success success, Failure fail)
+{
     if (auto reachability = Environment::current().reachability; reachability && !reachability->isRunning())
         reachability->start();
 

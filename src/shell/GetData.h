@@ -11,7 +11,8 @@
 struct HttpError;
 
 // Sends one request through the HTTP client and hands back, later and on the main thread,
-// either the parsed JSON dictionary or the error. Holds no state between calls.
+// either the parsed JSON dictionary or the error. Holds no state between calls. May be called
+// from any thread.
 class GetData {
 public:
     using Success = std::function<void(const QJsonObject&)>;
@@ -22,4 +23,8 @@ public:
     // signed URL). `file` maps part names to picture data and makes a POST multipart.
     static void requestURL(const QString& url, const QString& httpMethod, const QVariantMap& params,
                            const QMap<QString, QByteArray>& file, Success success, Failure fail);
+
+private:
+    static void send(const QString& url, const QString& method, const QVariantMap& params,
+                     const QMap<QString, QByteArray>& file, Success success, Failure fail);
 };

@@ -2,13 +2,13 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
-#include <QPalette>
 
 namespace {
 
@@ -16,14 +16,6 @@ constexpr int kDefaultChars = 6;
 constexpr QRectF kRowFrame{12.5, 72, 275, 41};
 constexpr int kBoxSide = 41;
 constexpr int kBoxStep = 47;
-
-void fill(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -44,7 +36,7 @@ void CustomKey::buildPasswordPopup()
     auto* bg = new QWidget(this);
     bg->setObjectName(QStringLiteral("CustomKeyContent"));
     bg->setGeometry(rect());
-    fill(bg, Qt::white);
+    fillBackground(bg, Qt::white);
     m_bg = bg;
 
     auto* close = new Button(Button::Kind::Custom, bg);
@@ -61,7 +53,7 @@ void CustomKey::buildPasswordPopup()
 
     auto* line = new QWidget(bg);
     line->setGeometry(QRectF(0, 44, 300, 0.5).toAlignedRect());
-    fill(line, QColor(128, 128, 128, 102));
+    fillBackground(line, QColor(128, 128, 128, 102));
 
     // The field that takes the keystrokes lies under the row of boxes, out of sight.
     auto* field = new TextField(bg);
@@ -84,7 +76,7 @@ void CustomKey::buildPasswordPopup()
     auto* container = new QWidget(bg);
     container->setObjectName(QStringLiteral("CustomKeyBoxes"));
     container->setGeometry(kRowFrame.toRect());
-    fill(container, Qt::white);
+    fillBackground(container, Qt::white);
     m_container = container;
 
     for (int i = 0; i < m_numOfPasswordChars; ++i) {

@@ -4,6 +4,7 @@
 #include "platform/core/LogScrubber.h"
 #include "platform/core/ModelMapper.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -26,7 +27,6 @@
 #include <QFontMetricsF>
 #include <QJsonValue>
 #include <QLoggingCategory>
-#include <QPalette>
 
 #include <cmath>
 
@@ -54,14 +54,6 @@ qint64 amountInCents(const QString& amount)
     if (const auto cents = PaymentChecks::cents(amount))
         return *cents;
     return Money::parseCents(amount).value_or(0);
-}
-
-void fill(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 Label* makeLabel(QWidget* parent, const QRectF& frame, const QString& text, const QFont& font, const QColor& color,
@@ -110,7 +102,7 @@ void PayViewController::buildLayout()
     auto* header = new QWidget(root);
     header->setObjectName(QStringLiteral("payHeader"));
     header->setGeometry(0, 64, W, 98);
-    fill(header, Qt::white);
+    fillBackground(header, Qt::white);
     // The caption's frame is (0, 26, W, 12), lower than its 17-point text, which the phone draws
     // overflowing about the frame's middle; a widget paints only inside itself, so the frame
     // grows to the text's height about the same middle.
@@ -198,7 +190,7 @@ TableViewCell* PayViewController::cellForRowAtIndexPath(TableView&, const IndexP
 
     auto* line = new QWidget(cell->contentView());
     line->setGeometry(QRectF(0, 59.5, W, 0.5).toAlignedRect());
-    fill(line, getColor(QStringLiteral("#d9d9d9")));
+    fillBackground(line, getColor(QStringLiteral("#d9d9d9")));
 
     if (indexPath.row == Balance) {
         // The balance label is made anew with its row; it shows the balance known so far.
@@ -270,7 +262,7 @@ void PayViewController::balance_pay()
     auto* overlay = new QWidget(root);
     overlay->setObjectName(QStringLiteral("BG"));
     overlay->setGeometry(root->rect());
-    fill(overlay, QColor(128, 128, 128, 102));
+    fillBackground(overlay, QColor(128, 128, 128, 102));
     // Presses on the overlay stay with it: the screen behind takes none of them.
     overlay->setAttribute(Qt::WA_NoMousePropagation);
     QPointer<QWidget> guard(overlay);

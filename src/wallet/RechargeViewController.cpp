@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -14,7 +15,6 @@
 #include "wallet/PaymentChecks.h"
 
 #include <QLoggingCategory>
-#include <QPalette>
 
 namespace {
 
@@ -26,14 +26,6 @@ const char* const kEmptyAmountText = "请输入金额";
 const char* const kPresets[] = {"50", "100", "150", "200", "300", "500"};
 const char* const kRows[] = {"微信支付", "支付宝支付"};
 constexpr int kRowHeight = 50;
-
-void fill(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 Label* makeLabel(QWidget* parent, const QRectF& frame, const QString& text, Qt::Alignment alignment)
 {
@@ -102,7 +94,7 @@ void RechargeViewController::buildLayout()
     auto* bar = new QWidget(root);
     bar->setObjectName(QStringLiteral("amountBar"));
     bar->setGeometry(QRectF(0, 64.5, W, 54).toRect());
-    fill(bar, Qt::white);
+    fillBackground(bar, Qt::white);
     makeLabel(bar, QRectF(0, 0, 80, 54), QStringLiteral("充值金额:"), Qt::AlignRight | Qt::AlignVCenter);
 
     auto* field = new TextField(bar);
@@ -128,7 +120,7 @@ void RechargeViewController::buildLayout()
     auto* panel = new QWidget(root);
     panel->setObjectName(QStringLiteral("presetPanel"));
     panel->setGeometry(QRectF(0, 148.5, W, 137).toRect());
-    fill(panel, Qt::white);
+    fillBackground(panel, Qt::white);
     for (int i = 0; i < 6; ++i) {
         const int column = i % 3;
         auto* button = new Button(Button::Kind::Custom, panel);

@@ -4,6 +4,8 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/RequestGate.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AdvertisementViewController.h"
 #include "shell/AppDelegate.h"
@@ -50,6 +52,7 @@ TEST_F(LaunchTest, StepsRunInOrderAndTheFirstAddressBecomesTheBaseUrl)
 
     EXPECT_EQ(delegate->launchSteps(), (QStringList{"changeIP", "GetLocation", "registerWeChat",
                                                     "startCrashReporting", "startAnalytics", "chooseFirstScreen"}));
+    ASSERT_TRUE(waitFor([&] { return env::defaults().contains("IP"); }));
     EXPECT_EQ(asked, QStringList{kHost});
     EXPECT_EQ(env::defaults().string("IP"), QString("https://127.0.0.1:%1/index.php/").arg(server().port()));
     EXPECT_TRUE(weChat->isRegistered());
@@ -88,7 +91,52 @@ TEST_F(LaunchTest, LocationRefusedOrGeocodingFailedChangesNothing)
 TEST_F(LaunchTest, NothingResolvedKeepsTheDefaultBaseUrl)
 {
     auto delegate = launch({});
+    ASSERT_TRUE(waitFor([&] { return env::defaults().contains("IP"); }));
     EXPECT_EQ(env::defaults().string("IP"), settings().string("api/default_base_url"));
+}
+
+TEST_F(LaunchTest, TheFirstScreenShowsWhileTheAddressIsLookedUpAndRequestsWaitForIt)
+{
+    // An address stored by an earlier run, no longer the server's.
+    env::defaults().set("IP", "https://10.1.1.1:9/index.php/");
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn);
+        env::defaults().set("KTOKEN", signedIn ? "tok-42" : "");
+        server().answerJson(path("v3/vkt/login"), {{"status", "true"}});
+        asked.clear();
+        auto delegate = launch();
+        // The launch has not waited for the lookup: the first screen is up, the requests wait.
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_FALSE(env::http().gate().isOpen());
+        EXPECT_TRUE(window().rootViewController());
+
+        ASSERT_TRUE(waitFor([&] { return env::http().gate().isOpen(); }));
+        EXPECT_EQ(env::defaults().string("IP"), QString("https://127.0.0.1:%1/index.php/").arg(server().port()));
+        if (signedIn) {
+            // The launch picture's sign-in went out on the address found, not the stale one.
+            ASSERT_TRUE(waitForRoot<MainViewController>());
+            EXPECT_EQ(server().lastRequest(path("v3/vkt/login"))->header("Host").section(':', 0, 0), "127.0.0.1");
+        }
+        env::defaults().set("IP", "https://10.1.1.1:9/index.php/");
+    }
+}
+
+TEST_F(LaunchTest, ALookupThatOutlastsItsTimeOutsNoLongerHoldsTheRequests)
+{
+    std::optional<QString> ipWhenAnswered;
+    bool openWhenAnswered = false;
+    AppDelegate delegate(&window(), [&](const QString&) {
+        scheduler().advance(60);  // the answer comes a minute late
+        ipWhenAnswered = env::defaults().string("IP");
+        openWhenAnswered = env::http().gate().isOpen();
+        return QStringList{"127.0.0.1"};
+    });
+    delegate.didFinishLaunchingWithOptions();
+    ASSERT_TRUE(waitFor([&] { return ipWhenAnswered.has_value(); }));
+    EXPECT_TRUE(openWhenAnswered);
+    EXPECT_EQ(*ipWhenAnswered, settings().string("api/default_base_url"));
+    // The late answer still serves the requests made from then on.
+    ASSERT_TRUE(waitFor([&] { return env::defaults().string("IP").contains("127.0.0.1"); }));
 }
 
 TEST_F(LaunchTest, WithoutATokenTheSignInStackComesFirst)
@@ -101,6 +149,8 @@ TEST_F(LaunchTest, WithoutATokenTheSignInStackComesFirst)
         ASSERT_TRUE(stack);
         EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(stack->topViewController()));
         drain();
+        // Requests made at launch wait for the address: only once it is known would one show.
+        ASSERT_TRUE(env::http().gate().isOpen());
         EXPECT_EQ(requestLog().started(path("v3/vkt/login")), 0);
     }
 }

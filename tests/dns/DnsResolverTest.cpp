@@ -7,11 +7,12 @@
 
 namespace {
 
-DnsResolver resolverFor(const FakeDns& dns, bool useSystemResolver = true)
+DnsResolver resolverFor(const FakeDns& dns, bool useSystemResolver = true, int timeoutMs = 2000)
 {
     DnsResolver::Options options;
     options.dnsServer = dns.address();
     options.useSystemResolver = useSystemResolver;
+    options.timeoutMs = timeoutMs;
     return DnsResolver(options);
 }
 
@@ -56,10 +57,13 @@ TEST(DnsResolverTest, ASilentServerEndsInTime)
     dns.setSilent(true);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(resolverFor(dns).resolveIPv4("api.quillora.test").isEmpty());
-    // A generous bound against hanging, not a timing target.
-    EXPECT_LT(clock.elapsed(), 4500);
+    const DnsResolver resolver = resolverFor(dns, true, 50);
+    EXPECT_EQ(resolver.longestWaitMs(), 100);  // the system's time-out and the server's
+    EXPECT_TRUE(resolver.resolveIPv4("api.quillora.test").isEmpty());
+    // The question was asked and went unanswered; the wait followed the configured time-out,
+    // far below the default one (a bound against hanging, not a timing target).
     EXPECT_EQ(dns.questions(), QStringList{"api.quillora.test"});
+    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 TEST(DnsResolverTest, AnAddressIsItsOwnAnswer)

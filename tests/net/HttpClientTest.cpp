@@ -7,22 +7,7 @@
 
 namespace {
 
-class HttpClientTest : public HttpTestFixture {
-protected:
-    void SetUp() override
-    {
-        HttpTestFixture::SetUp();
-        ASSERT_TRUE(server.start());
-        server.setRejectBadSignatures(false);  // plain requests, no signature
-    }
-    void TearDown() override
-    {
-        HttpTestFixture::TearDown();
-        server.stop();
-    }
-
-    FakeApiServer server;
-};
+using HttpClientTest = ServedHttpTest;
 
 // A port on which nothing listens.
 int closedPort()
@@ -272,7 +257,8 @@ TEST_F(HttpClientTest, MultipartSendsFieldsAndFileBytesAndReportsProgress)
 
 TEST_F(HttpClientTest, TransferTimeOutEndsASlowRequest)
 {
-    server.answer("/slow", FakeResponse::json({{"code", 1}}).delayed(3000));
+    server.answerJson("/slow", {{"code", 1}});
+    server.hold("/slow");  // answered only when the server stops
     setClient(std::make_shared<HttpClient>(HttpClient::Options{"localhost", bundlePath(), 300}));
     const HttpResult result = get(server.url("/slow"));
     EXPECT_TRUE(result.transportError);
@@ -283,12 +269,15 @@ TEST_F(HttpClientTest, TransferTimeOutEndsASlowRequest)
 TEST_F(HttpClientTest, ACallbackMayReleaseTheClientWithRequestsStillOpen)
 {
     server.answerJson("/fast", {{"code", 1}});
-    server.answer("/slow", FakeResponse::json({{"code", 1}}).delayed(300));
+    server.answerJson("/slow", {{"code", 1}});
+    server.hold("/slow");
     auto client = sharedClient();
     std::weak_ptr<HttpClient> watch = client;
     bool fastDone = false;
     bool slowCalled = false;
     client->get(server.url("/slow"), [&](const HttpResult&) { slowCalled = true; });
+    // The slow request is at the server, its answer held back.
+    ASSERT_TRUE(waitFor([&] { return server.heldAnswers("/slow") == 1; }));
     client->get(server.url("/fast"), [&](const HttpResult& result) {
         fastDone = true;
         EXPECT_TRUE(result.isSuccessStatus());
@@ -298,8 +287,10 @@ TEST_F(HttpClientTest, ACallbackMayReleaseTheClientWithRequestsStillOpen)
 
     ASSERT_TRUE(waitFor([&] { return fastDone; }));
     EXPECT_TRUE(watch.expired());
-    // The slow answer arrives at a client that no longer exists: its handler is not called.
-    waitFor([&] { return server.requestCount("/slow") == 1 && slowCalled; }, 800);
+    // The slow answer goes out to a client that no longer exists: its handler is not called.
+    server.release("/slow");
+    ASSERT_TRUE(waitFor([&] { return server.heldAnswers("/slow") == 0; }));
+    drain();
     EXPECT_FALSE(slowCalled);
 }
 

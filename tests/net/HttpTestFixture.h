@@ -57,6 +57,24 @@ private:
     std::shared_ptr<HttpClient> m_client;
 };
 
+// The fixture with a running FakeApiServer for plain, unsigned requests.
+class ServedHttpTest : public HttpTestFixture {
+protected:
+    void SetUp() override
+    {
+        HttpTestFixture::SetUp();
+        ASSERT_TRUE(server.start());
+        server.setRejectBadSignatures(false);  // plain requests, no signature
+    }
+    void TearDown() override
+    {
+        HttpTestFixture::TearDown();
+        server.stop();
+    }
+
+    FakeApiServer server;
+};
+
 // The reasons the client gives must not quote where the request went.
 inline void expectNoUrlIn(const QString& text, int port)
 {

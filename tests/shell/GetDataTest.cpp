@@ -93,6 +93,7 @@ TEST_F(GetDataTest, AnswersThatAreNotADictionaryFail)
         {"empty body", FakeResponse::raw("", "application/json"), false},
         {"server error", FakeResponse::json({{"status", "true"}}, 500), false},
         {"dropped", FakeResponse::dropped(), false},
+        {"past the size limit", FakeResponse::oversized((1 << 20) + 1, true), false},
     };
     for (const auto& c : cases) {
         server().answer(path("v3/x"), c.response);
@@ -139,11 +140,11 @@ TEST_F(GetDataTest, MethodsAndBodies)
     EXPECT_EQ(uploaded.formValue("name"), "x");
 
     // Any other method sends nothing and calls neither block.
-    const int before = server().requestCount();
+    const int before = requestLog().started();
     auto put = send(url, "PUT");
+    EXPECT_EQ(requestLog().started(), before);
     drain();
-    EXPECT_FALSE(waitFor([&] { return put->done; }, 300));
-    EXPECT_EQ(server().requestCount(), before);
+    EXPECT_FALSE(put->done);
 }
 
 TEST_F(GetDataTest, RequestPatternUsesIpOrTheDefaultBaseUrl)

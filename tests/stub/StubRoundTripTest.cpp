@@ -1,4 +1,4 @@
-#include "support/LocalStub.h"
+#include "StubClientTest.h"
 
 #include "platform/core/Environment.h"
 #include "platform/core/UserDefaults.h"
@@ -17,49 +17,7 @@
 
 // The local stub that scripts/run starts, driven by the client's own request, upload and
 // image code: sign in with the sample account, upload a picture, fetch it back.
-class StubRoundTripTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        servers = startLocalStub(tempPath("stub"));
-        ASSERT_TRUE(servers);
-        const QString bundle = tempPath("ca.pem");
-        ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
-        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(servers->apiPort()));
-        settings().setValue("pictures/upload_url", QString("http://localhost:%1/upload").arg(servers->storePort()));
-        environment().http = std::make_shared<HttpClient>(HttpClient::Options{"localhost", bundle});
-    }
-    void TearDown() override
-    {
-        environment().http.reset();
-        drain();
-        servers->stop();
-        AppTest::TearDown();
-    }
-
-    QJsonObject signIn(const QString& username, const QString& password)
-    {
-        std::optional<QJsonObject> answer;
-        ApiRequest::get(ApiRequest::baseUrl(), "v3/vkt/login", {{"username", username}, {"password", password}},
-                        [&](const QJsonObject& a) { answer = a; }, [&](const HttpError&) { answer = QJsonObject(); });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
-        return answer.value_or(QJsonObject());
-    }
-
-    // One signed GET with the session token, as the screens send it.
-    QJsonObject request(const QString& api, QVariantMap params = {})
-    {
-        params.insert(ApiRequest::sessionParams());
-        std::optional<QJsonObject> answer;
-        ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
-                        [&](const HttpError&) { answer = QJsonObject(); });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
-        return answer.value_or(QJsonObject());
-    }
-
-    std::unique_ptr<StubServers> servers;
-};
+using StubRoundTripTest = StubClientTest;
 
 TEST_F(StubRoundTripTest, SampleAccountSignsInAndAPictureComesBackThroughTheLoader)
 {

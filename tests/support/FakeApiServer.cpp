@@ -1,6 +1,7 @@
 #include "support/FakeApiServer.h"
 
 #include "support/ServerThread.h"
+#include "support/StreamedBody.h"
 
 #include "StubSignature.h"
 
@@ -102,6 +103,30 @@ FakeResponse FakeResponse::dropped()
 {
     FakeResponse response;
     response.dropConnection = true;
+    return response;
+}
+
+FakeResponse FakeResponse::redirect(const QString& location, int status)
+{
+    FakeResponse response = raw("", "text/plain", status);
+    response.location = location.toUtf8();
+    return response;
+}
+
+FakeResponse FakeResponse::oversized(qint64 bytes, bool declareLength)
+{
+    FakeResponse response;
+    response.streamBytes = bytes;
+    response.declareLength = declareLength;
+    return response;
+}
+
+FakeResponse FakeResponse::endless(int pauseMs)
+{
+    FakeResponse response;
+    response.streamBytes = -1;
+    response.declareLength = false;
+    response.streamPauseMs = pauseMs;
     return response;
 }
 
@@ -388,6 +413,13 @@ void FakeApiServer::handle(const httplib::Request& request, httplib::Response& r
     }
 
     response.status = scripted.status;
+    if (!scripted.location.isEmpty())
+        response.set_header("Location", scripted.location.toStdString());
+    if (scripted.streamBytes != 0) {
+        streamBody(response, scripted.streamBytes, scripted.declareLength, scripted.streamPauseMs,
+                   scripted.contentType.toStdString(), [this](int ms) { return waitDelay(ms); });
+        return;
+    }
     if (scripted.contentType.isEmpty())
         response.body.assign(scripted.body.constData(), static_cast<size_t>(scripted.body.size()));
     else

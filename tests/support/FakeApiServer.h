@@ -61,6 +61,13 @@ struct FakeResponse {
     QByteArray contentType = "application/json";  // empty: no Content-Type header
     int delayMs = 0;             // real milliseconds, waited on the server's thread
     bool dropConnection = false; // close the connection without a single byte of answer
+    QByteArray location;         // sent as the Location header (a redirect)
+    // Not zero: the body is that many bytes of filler made while sending (negative: without
+    // end), with a Content-Length when `declareLength`, else chunked, a pause of
+    // `streamPauseMs` between small chunks when set.
+    qint64 streamBytes = 0;
+    bool declareLength = true;
+    int streamPauseMs = 0;
 
     static FakeResponse json(const QJsonObject& object, int status = 200);
     static FakeResponse raw(const QByteArray& body, const QByteArray& contentType,
@@ -68,6 +75,11 @@ struct FakeResponse {
     // JSON cut off in the middle, labelled application/json.
     static FakeResponse malformed();
     static FakeResponse dropped();
+    static FakeResponse redirect(const QString& location, int status = 302);
+    // A JSON-labelled body of `bytes` bytes, with or without a declared length.
+    static FakeResponse oversized(qint64 bytes, bool declareLength);
+    // A JSON-labelled body that never ends, a few bytes every `pauseMs`.
+    static FakeResponse endless(int pauseMs);
     FakeResponse delayed(int ms) const;
 };
 

@@ -1,6 +1,7 @@
 #include "support/FakeObjectStore.h"
 
 #include "support/ServerThread.h"
+#include "support/StreamedBody.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -134,6 +135,12 @@ void FakeObjectStore::put(const QString& key, const QByteArray& bytes)
     m_pictures.insert(key, bytes);
 }
 
+void FakeObjectStore::putStreamed(const QString& key, qint64 bytes, bool declareLength)
+{
+    std::lock_guard lock(m_mutex);
+    m_streamed.insert(key, {bytes, declareLength});
+}
+
 std::optional<QByteArray> FakeObjectStore::stored(const QString& key) const
 {
     std::lock_guard lock(m_mutex);
@@ -217,6 +224,11 @@ void FakeObjectStore::handleFetch(const httplib::Request& request, httplib::Resp
         return;  // stopping
 
     std::lock_guard lock(m_mutex);
+    if (const auto streamed = m_streamed.constFind(key); streamed != m_streamed.constEnd()) {
+        response.status = 200;
+        streamBody(response, streamed->first, streamed->second, 0, "image/png", [](int) { return true; });
+        return;
+    }
     const auto it = m_pictures.constFind(key);
     if (it == m_pictures.constEnd()) {
         answerJson(response, 404, {{"error", QStringLiteral("no such key")}});

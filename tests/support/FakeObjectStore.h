@@ -75,6 +75,9 @@ public:
 
     // Puts a picture straight into the store.
     void put(const QString& key, const QByteArray& bytes);
+    // Picture requests for `key` get `bytes` bytes of filler labelled image/png, made while
+    // sent, with a declared length or chunked.
+    void putStreamed(const QString& key, qint64 bytes, bool declareLength);
     std::optional<QByteArray> stored(const QString& key) const;
 
     QList<FakeUpload> uploads() const;
@@ -95,6 +98,7 @@ private:
     QHash<int, FakeResponse> m_scripted;  // by upload number, counted from 1
     QHash<QString, int> m_fetchDelays;
     QHash<QString, QByteArray> m_pictures;
+    QHash<QString, std::pair<qint64, bool>> m_streamed;
     QList<FakeUpload> m_uploads;
     QList<FakeFetch> m_fetches;
     AnswerGates m_gates;

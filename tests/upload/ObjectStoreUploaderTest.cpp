@@ -1,5 +1,11 @@
+#include "platform/core/QtScheduler.h"
 #include "platform/net/ObjectStoreUploader.h"
 #include "upload/ObjectStoreFixture.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -125,4 +131,38 @@ TEST_F(ObjectStoreUploaderTest, RefusalsAndFailuresAreNotStored)
         EXPECT_EQ(int(store().uploads().size()) - before, c.requests);
         EXPECT_FALSE(store().stored("k.png").has_value());
     }
+}
+
+TEST_F(ObjectStoreUploaderTest, AnUploadFromAWorkerIsAnsweredOnTheMainThread)
+{
+    auto workers = std::make_shared<QtScheduler>();
+    QThread* mainThread = QCoreApplication::instance()->thread();
+    const QByteArray data = encoded(picture(8, 8));
+    std::atomic<bool> asked{false};
+    bool afterCall = false;
+    bool onMain = true;
+    int progressCalls = 0;
+    std::optional<ObjectStoreResult> result;
+    workers->background([&] {
+        // The uploader itself goes with the worker's call; the upload does not need it.
+        ObjectStoreUploader(store().uploadUrl())
+            .putData(
+                data, QString("w.png"), "tok",
+                [&](const QString&, const ObjectStoreResult& r) {
+                    onMain &= QThread::currentThread() == mainThread;
+                    afterCall = asked.load();
+                    result = r;
+                },
+                [&](const QString&, double) {
+                    onMain &= QThread::currentThread() == mainThread;
+                    ++progressCalls;
+                });
+        asked = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->isStored());
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(afterCall);
+    EXPECT_GT(progressCalls, 0);
+    EXPECT_EQ(store().stored("w.png"), data);
 }

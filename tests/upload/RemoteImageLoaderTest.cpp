@@ -10,6 +10,9 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -23,6 +26,13 @@ struct ViewOutcome {
 QColor colorOf(const QPixmap& pixmap)
 {
     return pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
+}
+
+// The permission bits of a file or folder, as "ls" shows them in octal.
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 }  // namespace
@@ -212,7 +222,10 @@ TEST_F(RemoteImageLoaderTest, OnlyHttpAndHttpsUrlsAreLoaded)
 TEST_F(RemoteImageLoaderTest, FailedFetchesLeaveThePlaceholderAndCacheNothing)
 {
     store().put("text.png", "this is not a picture");
-    const QString cases[] = {"missing.png", "text.png"};
+    // Past the picture limit of 10 MiB, with and without a declared length.
+    store().putStreamed("huge.png", (10 << 20) + 1, true);
+    store().putStreamed("huge-chunked.png", (10 << 20) + 1, false);
+    const QString cases[] = {"missing.png", "text.png", "huge.png", "huge-chunked.png"};
     for (const QString& key : cases) {
         SCOPED_TRACE(key.toStdString());
         const QString url = store().pictureUrl(key);
@@ -229,7 +242,7 @@ TEST_F(RemoteImageLoaderTest, FailedFetchesLeaveThePlaceholderAndCacheNothing)
 TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
 {
     // The older picture arrives last.
-    store().delayFetch("red.png", 300);
+    store().holdFetch("red.png");
     ImageView view;
     auto older = show(view, store().pictureUrl("red.png"));
     auto newer = show(view, store().pictureUrl("blue.png"));
@@ -237,6 +250,7 @@ TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
     EXPECT_EQ(colorOf(view.image()), QColor(Qt::blue));
 
     // Once the older fetch has ended (its picture is cached), the view still shows the newer one.
+    store().releaseFetch("red.png");
     ASSERT_TRUE(waitFor([&] { return !loader().cachedImage(store().pictureUrl("red.png")).isNull(); }));
     drain();
     EXPECT_EQ(colorOf(view.image()), QColor(Qt::blue));
@@ -244,7 +258,6 @@ TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
     EXPECT_EQ(newer->completions, 1);
 
     // A cancelled view gets nothing either.
-    store().delayFetch("late.png", 200);
     store().put("late.png", encoded(picture(3, 3, Qt::yellow)));
     auto cancelled = show(view, store().pictureUrl("late.png"));
     RemoteImageLoader::cancel(&view);
@@ -256,19 +269,25 @@ TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
 
 TEST_F(RemoteImageLoaderTest, GoneViewsAndAGoneLoaderReceiveNothing)
 {
-    store().delayFetch("red.png", 100);
+    store().holdFetch("red.png");
     auto view = std::make_unique<ImageView>();
     auto outcome = show(*view, store().pictureUrl("red.png"));
     view.reset();
+    store().releaseFetch("red.png");
     ASSERT_TRUE(waitFor([&] { return !loader().cachedImage(store().pictureUrl("red.png")).isNull(); }));
     drain();
     EXPECT_EQ(outcome->completions, 0);
 
     // A loader that goes while its loads are under way ends them quietly.
+    store().holdFetch("blue.png");
     ImageView survivor;
     auto orphan = show(survivor, store().pictureUrl("blue.png"), placeholder());
+    ASSERT_TRUE(waitFor([&] { return store().heldFetches("blue.png") == 1; }));
     replaceLoader(nullptr);
-    waitFor([] { return false; }, 300);
+    store().releaseFetch("blue.png");
+    // The answer reached the client and was handed to what is left of the load.
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled("/blue.png") == 1; }));
+    drain();
     EXPECT_EQ(orphan->completions, 0);
     EXPECT_EQ(colorOf(survivor.image()), QColor(Qt::green));
 }
@@ -340,4 +359,60 @@ TEST_F(RemoteImageLoaderTest, WithTheApplicationsSchedulerPicturesStillArriveOnT
     }
     EXPECT_EQ(store().fetchCount("red.png"), 1);
     EXPECT_EQ(store().fetchCount("blue.png"), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, TheDiskCacheIsReadableByTheUserAlone)
+{
+    // A folder an older run left open to everyone is closed again.
+    const QString folder = dataDir() + "/Caches/images";
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::Permissions(0x7755));
+    const QString url = store().pictureUrl("red.png");
+    ImageView view;
+    auto outcome = show(view, url);
+    ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+    ASSERT_TRUE(QFileInfo::exists(loader().cacheFilePath(url)));
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(loader().cacheFilePath(url)), 0600);
+
+    // Also when the folder has to be made again.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    loader().clearMemory();
+    ImageView again;
+    auto second = show(again, store().pictureUrl("blue.png"));
+    ASSERT_TRUE(waitFor([&] { return second->completions > 0; }));
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(loader().cacheFilePath(store().pictureUrl("blue.png"))), 0600);
+}
+
+TEST_F(RemoteImageLoaderTest, LoadsAskedForFromAWorkerReachTheViewOnTheMainThread)
+{
+    auto workers = std::make_shared<QtScheduler>();
+    environment().scheduler = workers;
+    QThread* mainThread = QCoreApplication::instance()->thread();
+    const QString url = store().pictureUrl("red.png");
+
+    // From the network, then from the memory cache: from a worker both arrive later, on the
+    // main thread, after the worker's call.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ImageView view;
+        std::atomic<bool> asked{false};
+        bool afterCall = false;
+        bool onMain = false;
+        int completions = 0;
+        workers->background([&] {
+            loader().setImageWithURL(&view, url, placeholder(), [&](const QImage& image) {
+                onMain = QThread::currentThread() == mainThread;
+                afterCall = asked.load();
+                completions += image.isNull() ? 0 : 1;
+            });
+            asked = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return completions > 0; }));
+        EXPECT_TRUE(onMain);
+        EXPECT_TRUE(afterCall);
+        EXPECT_EQ(colorOf(view.image()), QColor(Qt::red));
+    }
+    EXPECT_EQ(store().fetchCount("red.png"), 1);
 }

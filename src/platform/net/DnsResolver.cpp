@@ -214,6 +214,12 @@ QStringList DnsResolver::resolveIPv4(const QString& host) const
     return fromServer(ace, server);
 }
 
+int DnsResolver::longestWaitMs() const
+{
+    return (m_options.useSystemResolver ? m_options.timeoutMs : 0)
+           + (m_options.dnsServer.isEmpty() ? 0 : m_options.timeoutMs);
+}
+
 QStringList DnsResolver::fromSystem(const QByteArray& host) const
 {
     Answer answer;

@@ -5,7 +5,8 @@
 
 class Settings;
 
-// Finds the IPv4 addresses of a host name, once at launch. Blocks the caller, never for long:
+// Finds the IPv4 addresses of a host name, once at launch. Blocks the caller (the launch runs
+// it off the main thread), never for long:
 // first the system resolver (hosts file and the system's DNS servers), then, only when that
 // finds nothing, the configured DNS server asked directly. Each source gets its own time-out.
 class DnsResolver {
@@ -27,8 +28,10 @@ public:
     static QString serverAddress(const QString& text);
 
     // The host's addresses in the order the answering source gave them; empty when neither
-    // source knows the host. An IPv4 address is its own answer.
+    // source knows the host. An IPv4 address is its own answer. Safe from any thread.
     QStringList resolveIPv4(const QString& host) const;
+    // The longest `resolveIPv4` can take: the time-out of each source it may ask.
+    int longestWaitMs() const;
 
 private:
     QStringList fromSystem(const QByteArray& host) const;

@@ -1,9 +1,11 @@
 #include "platform/net/HttpClient.h"
 
-#include "platform/core/Scheduler.h"
+#include "platform/net/CaBundle.h"
+#include "platform/net/MainThread.h"
+#include "platform/net/RequestGate.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
@@ -13,15 +15,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QUrl>
 
-#include <mutex>
 #include <optional>
 #include <utility>
-#include <vector>
 
 Q_LOGGING_CATEGORY(lcHttp, "quillora.net.http")
 
@@ -29,6 +28,7 @@ namespace {
 
 constexpr const char* kSslErrorProperty = "quilloraSslError";
 constexpr const char* kDoneProperty = "quilloraDone";
+constexpr const char* kTooLargeProperty = "quilloraTooLarge";
 
 QByteArray acceptHeader()
 {
@@ -69,16 +69,20 @@ QString mediaType(const QByteArray& headerValue)
 }
 
 // Whether the reply ended without a complete HTTP answer. Codes in the content (2xx) and server
-// (4xx) ranges only restate the HTTP status, which the caller reads itself.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// (4xx) ranges only restate an error status, which the caller reads itself; with a success
+// status they tell of a body that could not be read (a failed decompression).
+bool isTransportFailure(QNetworkReply::NetworkError error, int status)
 {
     const int code = static_cast<int>(error);
-    return code != 0 && !(code >= 200 && code < 300) && !(code >= 400 && code < 500);
+    const bool restatesStatus = status >= 400 && ((code >= 200 && code < 300) || (code >= 400 && code < 500));
+    return code != 0 && !restatesStatus;
 }
 
 // A short reason that never quotes the URL (QNetworkReply::errorString() often does).
 QString transportErrorText(QNetworkReply* reply, QNetworkReply::NetworkError error)
 {
+    if (reply->property(kTooLargeProperty).toBool())
+        return QStringLiteral("answer too large");
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
         return QStringLiteral("connection refused");
@@ -88,8 +92,10 @@ QString transportErrorText(QNetworkReply* reply, QNetworkReply::NetworkError err
         return QStringLiteral("host not found");
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        // The client aborts a reply only when its transfer time-out runs out.
+        // The client aborts a reply only for its size limit (above) and its time-outs.
         return QStringLiteral("timed out");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("redirect to another origin refused");
     case QNetworkReply::SslHandshakeFailedError: {
         const QString detail = reply->property(kSslErrorProperty).toString();
         return detail.isEmpty() ? QStringLiteral("TLS handshake failed")
@@ -106,12 +112,15 @@ HttpResult resultOf(QNetworkReply* reply)
 {
     HttpResult result;
     const QNetworkReply::NetworkError error = reply->error();
+    const bool tooLarge = reply->property(kTooLargeProperty).toBool();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (result.status > 0 && !isTransportFailure(error)) {
+    if (result.status > 0 && !tooLarge && !isTransportFailure(error, result.status)) {
         result.body = reply->readAll();
         result.contentType = mediaType(reply->rawHeader("Content-Type"));
     } else {
+        result.status = 0;
         result.transportError = true;
+        result.tooLarge = tooLarge;
         result.errorText = transportErrorText(reply, error);
     }
     return result;
@@ -125,75 +134,89 @@ HttpResult immediateFailure(const QString& text)
     return result;
 }
 
-// The system's roots, read once per process (parsing them takes a noticeable moment).
-const QList<QSslCertificate>& systemRoots()
+// Ends a reply early; its `finished` then reports what `tooLarge` says.
+void stop(QNetworkReply* reply, bool tooLarge)
 {
-    static QList<QSslCertificate> roots;
-    static std::once_flag once;
-    std::call_once(once, [] { roots = QSslConfiguration::systemCaCertificates(); });
-    return roots;
+    if (reply->isFinished())
+        return;
+    if (tooLarge)
+        reply->setProperty(kTooLargeProperty, true);
+    reply->abort();
 }
 
-QList<QSslCertificate> readBundle(const QString& path)
+// The caller's URL text as a QUrl, or nothing when it is not a usable absolute URL.
+std::optional<QUrl> parse(const QString& text)
 {
-    if (path.isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcHttp) << "cannot read the CA bundle";
-        return {};
-    }
-    const QList<QSslCertificate> certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-    if (certificates.isEmpty())
-        qCWarning(lcHttp) << "the CA bundle holds no certificate";
-    return certificates;
+    // Already percent-encoded: parsed strictly and sent as it stands. (QUrl does write an
+    // encoded unreserved character such as %7E as "~"; both mean the same to any server.)
+    QUrl url = QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return std::nullopt;
+    return url;
 }
 
 }  // namespace
 
 struct HttpClient::Impl {
-    // Queued deliveries hold a weak reference: once the client is gone they are dropped.
+    explicit Impl(const Options& options) : options(options), bundle(options.caBundlePath) {}
+
+    // Queued deliveries and hops hold a weak reference: once the client is gone they are dropped.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
+    const Options& options;
     std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
-    QSslConfiguration ssl;
-    const Options* options = nullptr;
-    // Requests wait here until the trusted roots are in the configuration.
-    bool tlsReady = false;
-    std::vector<std::function<void()>> waitingForTls;
+    // The platform's configuration, whose trusted roots the TLS backend looks up on demand;
+    // the bundle's roots are checked apart.
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    CaBundle bundle;
+    std::shared_ptr<RequestGate> gate = RequestGate::create();
 
-    void whenTlsReady(std::function<void()> send)
+    using Send = std::function<void(Impl& impl, const QUrl& url, ResultHandler done)>;
+
+    // Every request's way in, from any thread: traced at once, then on the main thread, once
+    // the gate is open, parsed and sent.
+    void enter(const char* method, const QString& urlText, ResultHandler done, Send send)
     {
-        if (tlsReady)
-            send();
-        else
-            waitingForTls.push_back(std::move(send));
+        if (options.trace)
+            done = options.trace(method, urlText, std::move(done));
+        std::weak_ptr<int> guard = alive;
+        Impl* impl = this;
+        MainThread::run([guard, impl, urlText, done = std::move(done), send = std::move(send)]() mutable {
+            if (guard.expired())
+                return;
+            const std::optional<QUrl> url = parse(urlText);
+            if (!url) {
+                impl->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
+                return;
+            }
+            impl->gate->whenOpen([guard, impl, url = *url, done = std::move(done), send = std::move(send)]() mutable {
+                if (!guard.expired())
+                    send(*impl, url, std::move(done));
+            });
+        });
     }
 
-    void sendMultipart(const QUrl& url, const HttpFormFields& fields, const QList<HttpFilePart>& files,
-                       ResultHandler done, ProgressHandler progress);
-
-    void setRoots(const QList<QSslCertificate>& roots)
-    {
-        ssl.setCaCertificates(roots + readBundle(options->caBundlePath));
-        tlsReady = true;
-        for (auto& send : std::exchange(waitingForTls, {}))
-            send();
-    }
-
-    QNetworkRequest request(const QUrl& url) const
+    QNetworkRequest request(const QUrl& url, HttpAnswerKind kind) const
     {
         QNetworkRequest request(url);
         request.setRawHeader("Accept", acceptHeader());
-        request.setTransferTimeout(options->timeoutMs);
+        // Bodies travel as they are, so that their size limits count what is kept, and no
+        // small compressed answer can unfold into a large one.
+        request.setRawHeader("Accept-Encoding", "identity");
+        request.setTransferTimeout(options.timeoutMs);
         request.setSslConfiguration(ssl);
+        // A signed API query must never be carried to another host.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             kind == HttpAnswerKind::Json ? QNetworkRequest::SameOriginRedirectPolicy
+                                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
         // An address in place of the host name: the certificate must still be the API host's.
-        if (!QHostAddress(url.host()).isNull() && !options->apiHost.isEmpty())
-            request.setPeerVerifyName(options->apiHost);
+        if (!QHostAddress(url.host()).isNull() && !options.apiHost.isEmpty())
+            request.setPeerVerifyName(options.apiHost);
         return request;
     }
 
     // Runs `done` on the main thread from the event loop, never inside the caller's call.
-    void deliver(ResultHandler done, HttpResult result) const
+    void deliver(ResultHandler done, HttpResult result)
     {
         if (!done)
             return;
@@ -223,26 +246,60 @@ struct HttpClient::Impl {
             Qt::QueuedConnection);
     }
 
+    // The name the peer's certificate must carry.
+    static QString peerName(QNetworkReply* reply)
+    {
+        const QString verifyName = reply->request().peerVerifyName();
+        return verifyName.isEmpty() ? reply->url().host() : verifyName;
+    }
+
     // Connects a started reply to its handler; the reply deletes itself once finished.
-    void watch(QNetworkReply* reply, ResultHandler done, ProgressHandler onProgress = {})
+    void watch(QNetworkReply* reply, HttpAnswerKind kind, ResultHandler done, ProgressHandler onProgress = {})
     {
         QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                         [reply](const QList<QSslError>& errors) {
+                         [this, reply](const QList<QSslError>& errors) {
+                             if (bundle.vouchesFor(errors, reply->sslConfiguration().peerCertificateChain(),
+                                                   peerName(reply))) {
+                                 reply->ignoreSslErrors(errors);
+                                 return;
+                             }
                              if (!errors.isEmpty())
                                  reply->setProperty(kSslErrorProperty, errors.first().errorString());
                          });
-        if (onProgress) {
-            QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                             [this, onProgress](qint64 sent, qint64 total) {
-                                 // Qt closes with a (0, 0) report that means nothing.
-                                 if (total > 0)
-                                     progress(onProgress, sent, total);
-                             });
-        }
-        auto finish = [this, reply, done = std::move(done)]() mutable {
+
+        const qint64 limit = kind == HttpAnswerKind::Picture ? options.pictureLimitBytes : options.jsonLimitBytes;
+        // The network thread reads no further than one byte past the limit, so that a body
+        // without a declared length is seen to pass it however fast it comes.
+        reply->setReadBufferSize(limit + 1);
+        const QDeadlineTimer deadline(options.deadlineMs);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+            // A declared length past the limit ends the reply before its body is read.
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > limit)
+                stop(reply, true);
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, deadline] {
+            if (reply->bytesAvailable() > limit)
+                stop(reply, true);
+            else if (deadline.hasExpired())
+                stop(reply, false);
+        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [this, reply, deadline, onProgress](qint64 sent, qint64 total) {
+                             if (deadline.hasExpired()) {
+                                 stop(reply, false);
+                                 return;
+                             }
+                             // Qt closes with a (0, 0) report that means nothing.
+                             if (onProgress && total > 0)
+                                 progress(onProgress, sent, total);
+                         });
+        auto finish = [this, reply, limit, done = std::move(done)]() mutable {
             if (reply->property(kDoneProperty).toBool())
                 return;
             reply->setProperty(kDoneProperty, true);
+            if (reply->bytesAvailable() > limit)
+                reply->setProperty(kTooLargeProperty, true);
             HttpResult result = resultOf(reply);
             if (result.transportError)
                 qCInfo(lcHttp) << "request failed:" << result.errorText;
@@ -254,46 +311,15 @@ struct HttpClient::Impl {
             finish();
     }
 
-    ResultHandler traced(const char* method, const QString& url, ResultHandler done) const
-    {
-        return options->trace ? options->trace(method, url, std::move(done)) : std::move(done);
-    }
-
-    // The caller's URL text as a QUrl, or nothing when it is not a usable absolute URL.
-    static std::optional<QUrl> parse(const QString& text)
-    {
-        // Already percent-encoded: parsed strictly and sent as it stands. (QUrl does write an
-        // encoded unreserved character such as %7E as "~"; both mean the same to any server.)
-        QUrl url = QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty()
-            || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-            return std::nullopt;
-        return url;
-    }
+    void sendMultipart(const QUrl& url, const HttpFormFields& fields, const QList<HttpFilePart>& files,
+                       ResultHandler done, ProgressHandler progress);
 };
 
 HttpClient::HttpClient(Options options)
-    : d(std::make_unique<Impl>()), m_options(std::move(options))
+    : m_options(std::move(options))
+    , d(std::make_unique<Impl>(m_options))
 {
-    d->options = &m_options;
-    d->ssl = QSslConfiguration::defaultConfiguration();
     d->ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!m_options.scheduler) {
-        d->setRoots(systemRoots());
-        return;
-    }
-    std::weak_ptr<int> guard = d->alive;
-    Impl* impl = d.get();
-    m_options.scheduler->background([guard, impl] {
-        const QList<QSslCertificate>& roots = systemRoots();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, impl, roots] {
-                if (!guard.expired())
-                    impl->setRoots(roots);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 HttpClient::~HttpClient()
@@ -303,34 +329,25 @@ HttpClient::~HttpClient()
     d->manager.reset();
 }
 
-void HttpClient::get(const QString& url, ResultHandler done)
+RequestGate& HttpClient::gate() const
 {
-    done = d->traced("GET", url, std::move(done));
-    const std::optional<QUrl> parsed = Impl::parse(url);
-    if (!parsed) {
-        d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
-        return;
-    }
-    Impl* impl = d.get();
-    d->whenTlsReady([impl, url = *parsed, done = std::move(done)]() mutable {
-        impl->watch(impl->manager->get(impl->request(url)), std::move(done));
+    return *d->gate;
+}
+
+void HttpClient::get(const QString& url, ResultHandler done, HttpAnswerKind kind)
+{
+    d->enter("GET", url, std::move(done), [kind](Impl& impl, const QUrl& parsed, ResultHandler done) {
+        impl.watch(impl.manager->get(impl.request(parsed, kind)), kind, std::move(done));
     });
 }
 
 void HttpClient::postForm(const QString& url, const HttpFormFields& fields, ResultHandler done)
 {
-    done = d->traced("POST", url, std::move(done));
-    const std::optional<QUrl> parsed = Impl::parse(url);
-    if (!parsed) {
-        d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
-        return;
-    }
-    Impl* impl = d.get();
-    d->whenTlsReady([impl, url = *parsed, body = formBody(fields), done = std::move(done)]() mutable {
-        QNetworkRequest request = impl->request(url);
+    d->enter("POST", url, std::move(done), [body = formBody(fields)](Impl& impl, const QUrl& parsed, ResultHandler done) {
+        QNetworkRequest request = impl.request(parsed, HttpAnswerKind::Json);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/x-www-form-urlencoded"));
-        impl->watch(impl->manager->post(request, body), std::move(done));
+        impl.watch(impl.manager->post(request, body), HttpAnswerKind::Json, std::move(done));
     });
 }
 
@@ -338,17 +355,10 @@ void HttpClient::postMultipart(const QString& url, const HttpFormFields& fields,
                                const QList<HttpFilePart>& files, ResultHandler done,
                                ProgressHandler progress)
 {
-    done = d->traced("POST", url, std::move(done));
-    const std::optional<QUrl> parsed = Impl::parse(url);
-    if (!parsed) {
-        d->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
-        return;
-    }
-    Impl* impl = d.get();
-    d->whenTlsReady([impl, url = *parsed, fields, files, done = std::move(done),
-                     progress = std::move(progress)]() mutable {
-        impl->sendMultipart(url, fields, files, std::move(done), std::move(progress));
-    });
+    d->enter("POST", url, std::move(done),
+             [fields, files, progress = std::move(progress)](Impl& impl, const QUrl& parsed, ResultHandler done) {
+                 impl.sendMultipart(parsed, fields, files, std::move(done), progress);
+             });
 }
 
 void HttpClient::Impl::sendMultipart(const QUrl& url, const HttpFormFields& fields,
@@ -374,9 +384,9 @@ void HttpClient::Impl::sendMultipart(const QUrl& url, const HttpFormFields& fiel
         part.setBody(file.data);
         multiPart->append(part);
     }
-    QNetworkReply* reply = manager->post(request(url), multiPart);
+    QNetworkReply* reply = manager->post(request(url, HttpAnswerKind::Json), multiPart);
     multiPart->setParent(reply);
-    watch(reply, std::move(done), std::move(progress));
+    watch(reply, HttpAnswerKind::Json, std::move(done), std::move(progress));
 }
 
 const QStringList& HttpClient::acceptedContentTypes()
@@ -394,6 +404,8 @@ std::variant<QJsonObject, HttpError> HttpClient::parseJsonAnswer(const HttpResul
     auto fail = [&result](HttpError::Kind kind, QString message) {
         return HttpError{kind, result.status, std::move(message)};
     };
+    if (result.tooLarge)
+        return fail(HttpError::Kind::TooLarge, result.errorText);
     if (result.transportError)
         return fail(HttpError::Kind::Transport, result.errorText);
     if (!result.isSuccessStatus())

@@ -11,9 +11,7 @@
 #include <memory>
 #include <variant>
 
-class QNetworkAccessManager;
-class Scheduler;
-class QSslConfiguration;
+class RequestGate;
 
 struct HttpFilePart {
     QString name;       // form field name
@@ -30,6 +28,7 @@ struct HttpResult {
     QByteArray body;
     QString contentType;        // the media type alone, lower case ("application/json")
     bool transportError = false;  // no answer: refused, reset, TLS failure, time-out...
+    bool tooLarge = false;      // the answer passed the size limit of its kind (also a transport error)
     QString errorText;          // a short reason for the log; never holds the URL
 
     bool isSuccessStatus() const { return !transportError && status >= 200 && status <= 299; }
@@ -37,29 +36,40 @@ struct HttpResult {
 
 // Why an answer is not a usable JSON dictionary.
 struct HttpError {
-    enum class Kind { Transport, Status, ContentType, Json, NotDictionary };
+    enum class Kind { Transport, Status, ContentType, Json, NotDictionary, TooLarge };
     Kind kind = Kind::Transport;
     int status = 0;
     QString message;
 };
 
-// The one HTTP client of the application. Callbacks run on the main thread and never before
-// the call that started the request has returned, also when the request fails at once.
-// TLS is always verified: the certificate must chain to a trusted root (the system's plus the
-// configured bundle) and, when the URL names an address instead of a host, be issued for the
-// API host name.
+// What an answer is expected to hold; it sets the answer's size limit and whether a redirect
+// may lead to another origin.
+enum class HttpAnswerKind {
+    Json,     // an API or object-store answer: redirects only within the same origin
+    Picture,  // picture bytes: redirects anywhere but from https to http
+};
+
+// The one HTTP client of the application, made on the main thread. Every call may come from
+// any thread: the request hops to the main thread before it touches the network. Callbacks run
+// on the main thread and never before the call that started the request has returned, also
+// when the request fails at once.
+// TLS is always verified: the certificate must chain to a trusted root (the system's, looked up
+// when a handshake needs one, plus the configured bundle) and, when the URL names an address
+// instead of a host, be issued for the API host name.
+// An answer larger than the limit of its kind is cut off and fails as a transport error that
+// says so (`tooLarge`); so does a request that outlasts its deadline, however slowly its data
+// keeps coming.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
     using ResultHandler = std::function<void(const HttpResult&)>;
 
     struct Options {
         QString apiHost;          // the name certificates are checked against for address URLs
-        QString caBundlePath;     // optional PEM file added to the trusted roots
-        int timeoutMs = 60'000;   // the platform client's default time-out
-        // When given, the system's trusted roots are read on a background thread so that
-        // start-up does not wait for them; requests made before then wait. Without one they
-        // are read at once.
-        std::shared_ptr<Scheduler> scheduler = nullptr;
+        QString caBundlePath;     // optional PEM file whose roots are trusted too
+        int timeoutMs = 60'000;   // the longest silence, as the platform client's default
+        int deadlineMs = 300'000; // the longest a request may take in all
+        qint64 jsonLimitBytes = 1LL << 20;      // 1 MiB
+        qint64 pictureLimitBytes = 10LL << 20;  // 10 MiB
         // Sees every request where it starts, on the calling thread before anything else
         // happens to it, and gives back the handler to call with its result. The tests count
         // started requests and handled answers with it; the application leaves it empty.
@@ -72,8 +82,9 @@ public:
     explicit HttpClient(Options options);
     ~HttpClient();
 
-    // `url` is the full, already percent-encoded URL text; it is sent as it stands.
-    void get(const QString& url, ResultHandler done);
+    // `url` is the full, already percent-encoded URL text; it is sent as it stands. Posts
+    // expect JSON answers.
+    void get(const QString& url, ResultHandler done, HttpAnswerKind kind = HttpAnswerKind::Json);
     void postForm(const QString& url, const HttpFormFields& fields, ResultHandler done);
     void postMultipart(const QString& url, const HttpFormFields& fields,
                        const QList<HttpFilePart>& files, ResultHandler done,
@@ -88,8 +99,11 @@ public:
 
     const Options& options() const { return m_options; }
 
+    // Requests wait while the gate is held (at start-up, until the API host's address is known).
+    RequestGate& gate() const;
+
 private:
     struct Impl;
-    std::unique_ptr<Impl> d;
     Options m_options;
+    std::unique_ptr<Impl> d;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Scheduler.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/MainThread.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -48,6 +49,17 @@ void ObjectStoreUploader::putData(const QByteArray& data, const std::optional<QS
                                   const QString& token, Completion completion,
                                   Progress progress) const
 {
+    // The uploader may be gone by the time a call from another thread reaches the main thread.
+    MainThread::run([uploadUrl = m_uploadUrl, data, key, token, completion = std::move(completion),
+                     progress = std::move(progress)]() mutable {
+        send(uploadUrl, data, key, token, std::move(completion), std::move(progress));
+    });
+}
+
+void ObjectStoreUploader::send(const QString& uploadUrl, const QByteArray& data,
+                               const std::optional<QString>& key, const QString& token,
+                               Completion completion, Progress progress)
+{
     const QString keyText = key.value_or(QString());
     if (token.isEmpty() || data.isEmpty()) {
         ObjectStoreResult refused;
@@ -75,7 +87,7 @@ void ObjectStoreUploader::putData(const QByteArray& data, const std::optional<QS
         };
     }
     env::http().postMultipart(
-        m_uploadUrl, fields, files,
+        uploadUrl, fields, files,
         [completion = std::move(completion), keyText](const HttpResult& http) {
             const ObjectStoreResult result = resultOf(http);
             if (!result.isStored())

@@ -22,8 +22,8 @@ struct ObjectStoreResult {
 // The cloud object store's form upload: a multipart POST to the upload URL with the fields
 // "token", "key" (left out when the caller gives none, and the store chooses one) and "file".
 // The store answers 200 with {"hash", "key"} when it has stored the bytes, 401 for a bad
-// token. Goes through the application's HTTP client; callbacks run on the main thread, never
-// inside the call. Holds no state between uploads.
+// token. Goes through the application's HTTP client; may be called from any thread; callbacks
+// run on the main thread, never inside the call. Holds no state between uploads.
 class ObjectStoreUploader {
 public:
     // How far the bytes have travelled, from 0 to 1, with the key asked for (empty when none).
@@ -41,5 +41,8 @@ public:
                  Completion completion, Progress progress = {}) const;
 
 private:
+    static void send(const QString& uploadUrl, const QByteArray& data, const std::optional<QString>& key,
+                     const QString& token, Completion completion, Progress progress);
+
     QString m_uploadUrl;
 };

@@ -4,16 +4,17 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Scheduler.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/MainThread.h"
 
 #include <QBuffer>
 #include <QCache>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QSaveFile>
 #include <QUrl>
 #include <QVariant>
@@ -68,10 +69,14 @@ QByteArray readFile(const QString& path)
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    // The caches folder may have been emptied since the last write.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The cache holds what the person has looked at: its folder and files are the user's
+    // alone. The folder may have been emptied since the last write, or made by an older run.
+    Paths::makePrivateFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const bool written = file.open(QIODevice::WriteOnly)
+                         && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+                         && file.write(bytes) == bytes.size() && file.commit();
+    if (!written)
         qCInfo(lcImages) << "cannot write a picture to the disk cache";
 }
 
@@ -79,9 +84,18 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 struct RemoteImageLoader::Shared {
     Options options;
+    // Read from any thread through cachedImage().
+    mutable QMutex memoryMutex;
     QCache<QString, QImage> memory;
-    // The loads under way, by URL, with everyone waiting for each.
+    // The loads under way, by URL, with everyone waiting for each; main thread only.
     QHash<QString, QList<Waiter>> inFlight;
+
+    QImage cached(const QString& url) const
+    {
+        QMutexLocker lock(&memoryMutex);
+        const QImage* image = memory.object(url);
+        return image ? *image : QImage();
+    }
 };
 
 RemoteImageLoader::RemoteImageLoader() : RemoteImageLoader(Options{}) {}
@@ -104,9 +118,14 @@ bool RemoteImageLoader::isLoadableUrl(const QString& url)
 
 QString RemoteImageLoader::cacheFilePath(const QString& url) const
 {
-    const QString dir = d->options.cacheDir.isEmpty()
+    return cacheFilePath(d->options, url);
+}
+
+QString RemoteImageLoader::cacheFilePath(const Options& options, const QString& url)
+{
+    const QString dir = options.cacheDir.isEmpty()
                             ? env::paths().cachesDir() + QStringLiteral("/images")
-                            : d->options.cacheDir;
+                            : options.cacheDir;
     const QByteArray name = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
     return dir + QLatin1Char('/') + QString::fromLatin1(name);
 }
@@ -146,58 +165,75 @@ QImage RemoteImageLoader::decode(const QByteArray& bytes, qint64 maxPixelCount)
 
 void RemoteImageLoader::load(QObject* view, const QString& url, Setter setter, Completion completion)
 {
-    Waiter waiter;
-    waiter.id = nextLoadId.fetch_add(1);
-    waiter.bound = view != nullptr;
-    waiter.view = view;
-    waiter.setter = std::move(setter);
-    waiter.completion = std::move(completion);
-    if (view)
-        view->setProperty(kLoadProperty, QVariant::fromValue(waiter.id));
+    load(view, url, std::move(setter), std::move(completion), {});
+}
 
-    if (!isLoadableUrl(url)) {
-        qCInfo(lcImages) << "refused a picture URL that is not http or https";
-        env::scheduler().main([waiter = std::move(waiter)] { deliver(waiter, QImage()); });
-        return;
-    }
+void RemoteImageLoader::load(QObject* view, const QString& url, Setter setter, Completion completion,
+                             std::function<void()> first)
+{
+    const bool bound = view != nullptr;
+    // Views live on the main thread: a call from elsewhere goes there before it touches one.
+    MainThread::run([weak = std::weak_ptr<Shared>(d), target = QPointer<QObject>(view), bound, url,
+                     setter = std::move(setter), completion = std::move(completion),
+                     first = std::move(first)]() mutable {
+        const std::shared_ptr<Shared> shared = weak.lock();
+        if (!shared || (bound && !target))
+            return;
+        if (first)
+            first();
+        Waiter waiter;
+        waiter.id = nextLoadId.fetch_add(1);
+        waiter.bound = bound;
+        waiter.view = target;
+        waiter.setter = std::move(setter);
+        waiter.completion = std::move(completion);
+        if (target)
+            target->setProperty(kLoadProperty, QVariant::fromValue(waiter.id));
 
-    if (const QImage* cached = d->memory.object(url)) {
-        deliver(waiter, *cached);
-        return;
-    }
-
-    auto pending = d->inFlight.find(url);
-    if (pending != d->inFlight.end()) {
-        pending->append(std::move(waiter));
-        return;
-    }
-    d->inFlight.insert(url, QList<Waiter>{std::move(waiter)});
-    start(url);
+        if (!isLoadableUrl(url)) {
+            qCInfo(lcImages) << "refused a picture URL that is not http or https";
+            env::scheduler().main([waiter = std::move(waiter)] { deliver(waiter, QImage()); });
+            return;
+        }
+        if (const QImage cached = shared->cached(url); !cached.isNull()) {
+            deliver(waiter, cached);
+            return;
+        }
+        auto pending = shared->inFlight.find(url);
+        if (pending != shared->inFlight.end()) {
+            pending->append(std::move(waiter));
+            return;
+        }
+        shared->inFlight.insert(url, QList<Waiter>{std::move(waiter)});
+        start(shared, url);
+    });
 }
 
 void RemoteImageLoader::cancel(QObject* view)
 {
-    if (view)
-        view->setProperty(kLoadProperty, QVariant());
+    MainThread::run([target = QPointer<QObject>(view)] {
+        if (target)
+            target->setProperty(kLoadProperty, QVariant());
+    });
 }
 
 QImage RemoteImageLoader::cachedImage(const QString& url) const
 {
-    const QImage* cached = d->memory.object(url);
-    return cached ? *cached : QImage();
+    return d->cached(url);
 }
 
 void RemoteImageLoader::clearMemory()
 {
+    QMutexLocker lock(&d->memoryMutex);
     d->memory.clear();
 }
 
 // The disk cache first, off the main thread; the network when the disk has nothing usable.
-void RemoteImageLoader::start(const QString& url)
+void RemoteImageLoader::start(const std::shared_ptr<Shared>& shared, const QString& url)
 {
-    const QString cacheFile = cacheFilePath(url);
-    const qint64 maxPixels = d->options.maxPixelCount;
-    std::weak_ptr<Shared> weak = d;
+    const QString cacheFile = cacheFilePath(shared->options, url);
+    const qint64 maxPixels = shared->options.maxPixelCount;
+    std::weak_ptr<Shared> weak = shared;
     // The scheduler travels with the task: the background thread does not reach the environment.
     std::shared_ptr<Scheduler> scheduler = Environment::current().scheduler;
     scheduler->background([weak, url, cacheFile, maxPixels, scheduler] {
@@ -248,7 +284,7 @@ void RemoteImageLoader::fetch(const std::shared_ptr<Shared>& shared, const QStri
                     finish(live, url, image);
             });
         });
-    });
+    }, HttpAnswerKind::Picture);
 }
 
 void RemoteImageLoader::finish(const std::shared_ptr<Shared>& shared, const QString& url,
@@ -257,6 +293,7 @@ void RemoteImageLoader::finish(const std::shared_ptr<Shared>& shared, const QStr
     const QList<Waiter> waiters = shared->inFlight.take(url);
     if (!image.isNull()) {
         const qint64 cost = image.sizeInBytes();
+        QMutexLocker lock(&shared->memoryMutex);
         if (cost <= shared->memory.maxCost())
             shared->memory.insert(url, new QImage(image), cost);
     }

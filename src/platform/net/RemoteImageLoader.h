@@ -19,7 +19,11 @@
 // - a newer load for the same view cancels the earlier one: the earlier picture never reaches
 //   the view, nor does any picture once the view is gone;
 // - decoded pictures are bounded: larger ones are scaled down, keeping their aspect ratio.
-// URLs are never logged. Used on the main thread only.
+// - a fetched answer larger than the picture limit of the HTTP client fails like a missing one;
+// - the disk cache folder and its files are readable by the user alone.
+// URLs are never logged. May be called from any thread: a call from another thread goes to the
+// main thread first (a memory-cache hit is then set there, later); pictures and completions
+// always arrive on the main thread.
 class RemoteImageLoader {
 public:
     struct Options {
@@ -58,14 +62,17 @@ public:
     void setImageWithURL(View* view, const QString& url, const QPixmap& placeholder = {},
                          Completion completion = {})
     {
-        view->setImage(placeholder);
         QPointer<View> target(view);
         load(view, url,
              [target](const QImage& image) {
                  if (target)
                      target->setImage(QPixmap::fromImage(image));
              },
-             std::move(completion));
+             std::move(completion),
+             [target, placeholder] {
+                 if (target)
+                     target->setImage(placeholder);
+             });
     }
 
     // The picture held in the memory cache for `url`, or a null image.
@@ -82,7 +89,11 @@ public:
 
 private:
     struct Shared;
-    void start(const QString& url);
+    // `first` runs on the main thread before anything else of the load.
+    void load(QObject* view, const QString& url, Setter setter, Completion completion,
+              std::function<void()> first);
+    static QString cacheFilePath(const Options& options, const QString& url);
+    static void start(const std::shared_ptr<Shared>& shared, const QString& url);
     static void fetch(const std::shared_ptr<Shared>& shared, const QString& url,
                       const QString& cacheFile);
     static void finish(const std::shared_ptr<Shared>& shared, const QString& url,

@@ -1,0 +1,112 @@
+#include "HttpTestFixture.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+constexpr qint64 kMiB = 1 << 20;
+
+class HttpClientLimitsTest : public ServedHttpTest {
+protected:
+    HttpResult get(const QString& url, HttpAnswerKind kind)
+    {
+        return run([&](HttpClient& http, HttpClient::ResultHandler done) { http.get(url, std::move(done), kind); });
+    }
+};
+
+TEST_F(HttpClientLimitsTest, AnswersPastTheLimitOfTheirKindFailAsTooLarge)
+{
+    using Kind = HttpAnswerKind;
+    const struct {
+        const char* name;
+        FakeResponse response;
+        Kind kind;
+        bool tooLarge;
+    } cases[] = {
+        {"json at the limit, declared", FakeResponse::oversized(kMiB, true), Kind::Json, false},
+        {"json at the limit, chunked", FakeResponse::oversized(kMiB, false), Kind::Json, false},
+        {"json past the limit, declared", FakeResponse::oversized(kMiB + 1, true), Kind::Json, true},
+        {"json past the limit, chunked", FakeResponse::oversized(kMiB + 1, false), Kind::Json, true},
+        {"json without end", FakeResponse::endless(0), Kind::Json, true},
+        {"picture larger than json may be", FakeResponse::oversized(2 * kMiB, false), Kind::Picture, false},
+        {"picture past its limit, declared", FakeResponse::oversized(10 * kMiB + 1, true), Kind::Picture, true},
+        {"picture past its limit, chunked", FakeResponse::oversized(10 * kMiB + 1, false), Kind::Picture, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/case/%1").arg(index++);
+        server.answer(path, c.response);
+        const HttpResult result = get(server.url(path), c.kind);
+
+        EXPECT_EQ(result.tooLarge, c.tooLarge);
+        EXPECT_EQ(result.transportError, c.tooLarge);
+        if (c.tooLarge) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_TRUE(result.body.isEmpty());
+            EXPECT_EQ(result.errorText, "answer too large");
+            // For the API it is one more network failure, of its own kind.
+            const auto answer = HttpClient::parseJsonAnswer(result);
+            ASSERT_TRUE(std::holds_alternative<HttpError>(answer));
+            EXPECT_EQ(std::get<HttpError>(answer).kind, HttpError::Kind::TooLarge);
+        } else {
+            EXPECT_TRUE(result.isSuccessStatus()) << result.errorText.toStdString();
+            EXPECT_EQ(result.body.size(), c.response.streamBytes);
+        }
+    }
+}
+
+TEST_F(HttpClientLimitsTest, ABodyThatTricklesOnForEverEndsAtTheDeadline)
+{
+    // Each few bytes come well within the silence time-out; only the deadline ends it.
+    server.answer("/slow", FakeResponse::endless(20));
+    HttpClient::Options options{"localhost", bundlePath()};
+    options.deadlineMs = 400;
+    setClient(std::make_shared<HttpClient>(options));
+    const HttpResult result = HttpTestFixture::get(server.url("/slow"));
+    EXPECT_TRUE(result.transportError);
+    EXPECT_FALSE(result.tooLarge);
+    EXPECT_EQ(result.errorText, "timed out");
+}
+
+TEST_F(HttpClientLimitsTest, ApiAnswersFollowRedirectsWithinTheirOriginOnly)
+{
+    FakeApiServer other;
+    ASSERT_TRUE(other.start());
+    other.setRejectBadSignatures(false);
+    other.answerJson("/elsewhere", {{"code", 3}});
+    server.answerJson("/moved", {{"code", 2}});
+    server.answer("/same", FakeResponse::redirect(server.url("/moved?token=t&sig=s")));
+    server.answer("/relative", FakeResponse::redirect("/moved", 307));
+    server.answer("/cross", FakeResponse::redirect(other.url("/elsewhere?token=t&sig=s")));
+
+    const struct {
+        const char* name;
+        const char* path;
+        HttpAnswerKind kind;
+        int code;  // the answer's "code"; 0: refused
+        int elsewhere;  // requests the other origin saw so far
+    } cases[] = {
+        {"same origin", "/same", HttpAnswerKind::Json, 2, 0},
+        {"relative", "/relative", HttpAnswerKind::Json, 2, 0},
+        {"another origin", "/cross", HttpAnswerKind::Json, 0, 0},
+        {"a picture from another origin", "/cross", HttpAnswerKind::Picture, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult result = get(server.url(c.path), c.kind);
+        if (c.code == 0) {
+            EXPECT_TRUE(result.transportError);
+            EXPECT_EQ(result.errorText, "redirect to another origin refused");
+        } else {
+            ASSERT_TRUE(result.isSuccessStatus()) << result.errorText.toStdString();
+            EXPECT_EQ(QJsonDocument::fromJson(result.body).object().value("code").toInt(), c.code);
+        }
+        // The refused redirect ended the reply before anything went to the other origin.
+        EXPECT_EQ(other.requestCount(), c.elsewhere);
+    }
+    setClient(nullptr);
+    other.stop();
+}
+
+}  // namespace
