@@ -10,6 +10,7 @@
 #include "missions/MakeSureViewController.h"
 #include "missions/ReportViewController.h"
 #include "missions/TaskManageViewController.h"
+#include "missions/Task_DetailsViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "wallet/MoneyViewController.h"
 
@@ -63,8 +64,16 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+<<<<<<< HEAD
     ScreenRegistry::registerClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
     ScreenRegistry::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
+=======
+    ScreenRegistry::registerClass(Task_DetailsViewController::kClassName, [](const QVariantMap& properties) {
+        auto screen = std::make_shared<Task_DetailsViewController>();
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+>>>>>>> main
     ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
         auto wallet = std::make_shared<MoneyViewController>();
         wallet->setTitle(properties.value(QStringLiteral("title")).toString());

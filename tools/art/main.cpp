@@ -1,4 +1,6 @@
 // Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
+#include "MissionDetailArt.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -284,5 +286,6 @@ int main(int argc, char** argv)
     refreshFrames(dir);
     yellow(dir + "/yellow@2x.png");
     accountPictures(dir);
+    drawMissionDetailArt(dir);
     return 0;
 }
