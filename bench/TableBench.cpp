@@ -7,6 +7,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include "RatioReporter.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -74,20 +76,6 @@ void BuildAndScrollTable(benchmark::State& state)
 }
 BENCHMARK(BuildAndScrollTable)->Arg(20)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The console report, keeping the time per iteration of each row count.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                milliseconds[run.run_name.args] = run.real_accumulated_time * 1000.0 / double(run.iterations);
-        }
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,17 +86,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Reporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto shortTable = reporter.milliseconds.find("20");
-    const auto longTable = reporter.milliseconds.find("10000");
-    if (shortTable == reporter.milliseconds.end() || longTable == reporter.milliseconds.end())
+    double shortTable = 0;
+    double longTable = 0;
+    if (!reporter.times("20", "10000", &shortTable, &longTable))
         return 0;  // a filter left one out
-    const double ratio = longTable->second / shortTable->second;
+    const double ratio = longTable / shortTable;
     std::printf("table of 20 rows: %.3f ms; table of 10000 rows: %.3f ms (build and %d scroll steps); "
                 "ratio %.2f (at most 2)\n",
-                shortTable->second, longTable->second, kSteps, ratio);
+                shortTable, longTable, kSteps, ratio);
     return ratio <= 2.0 ? 0 : 1;
 }

@@ -6,13 +6,16 @@
 #include "accounts/RegisterViewController.h"
 #include "messages/NewsViewController.h"
 #include "messages/UserMsgController.h"
+#include "missions/DelectViewController.h"
 #include "missions/HomePageViewController.h"
 #include "missions/MakeSureViewController.h"
 #include "missions/ReportViewController.h"
+#include "missions/SUREViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "missions/Task_DetailsViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "wallet/MoneyViewController.h"
+#include "wallet/PayViewController.h"
 
 namespace ScreenCatalog {
 
@@ -55,6 +58,31 @@ void registerChatAndDetailScreens()
     });
 }
 
+// The screens that the mission management list opens.
+void registerManagementScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("SUREViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<SUREViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("DelectViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<DelectViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("PayViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<PayViewController>();
+        setTitle(*screen, properties);
+        screen->setMission_id(text(properties, "mission_id"));
+        screen->setMoney(text(properties, "money"));
+        screen->setBatch_id(text(properties, "batch_id"));
+        return std::shared_ptr<ViewController>(screen);
+    });
+}
+
 }  // namespace
 
 void registerAll()
@@ -64,16 +92,13 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
-<<<<<<< HEAD
     ScreenRegistry::registerClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
     ScreenRegistry::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
-=======
     ScreenRegistry::registerClass(Task_DetailsViewController::kClassName, [](const QVariantMap& properties) {
         auto screen = std::make_shared<Task_DetailsViewController>();
         screen->setMission_id(text(properties, "mission_id"));
         return std::shared_ptr<ViewController>(screen);
     });
->>>>>>> main
     ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"), [](const QVariantMap& properties) {
         auto wallet = std::make_shared<MoneyViewController>();
         wallet->setTitle(properties.value(QStringLiteral("title")).toString());
@@ -82,6 +107,7 @@ void registerAll()
         return std::shared_ptr<ViewController>(wallet);
     });
     registerChatAndDetailScreens();
+    registerManagementScreens();
 }
 
 }  // namespace ScreenCatalog

@@ -112,22 +112,10 @@ void refreshFrames(const QString& dir)
     }
 }
 
-// The face of the payment-password screens' buttons: the wallet yellow, 300 x 40 points.
-void yellow(const QString& path)
+// A picture of w x h points at twice the scale, drawn by `glyph` in point coordinates.
+void drawPicture(const QString& path, int w, int h, const Glyph& glyph)
 {
-    QImage image(600, 80, QImage::Format_RGB32);
-    image.fill(QColor("#ffd401"));
-    image.setDevicePixelRatio(2);
-    image.save(path);
-}
-
-// ---- The accounts screens' pictures
-
-// A picture of `points` x `points` at twice the scale, drawn in points.
-void drawPicture(const QString& path, double points, const Glyph& glyph)
-{
-    const int pixels = int(points * 2);
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -138,7 +126,106 @@ void drawPicture(const QString& path, double points, const Glyph& glyph)
     image.save(path);
 }
 
-// The avatar placeholder: a grey head and shoulders on a light disc, 70 x 70 points.
+// The face of the payment-password screens' buttons: the wallet yellow, 300 x 40 points.
+void yellow(const QString& path)
+{
+    QImage image(600, 80, QImage::Format_RGB32);
+    image.fill(QColor("#ffd401"));
+    image.setDevicePixelRatio(2);
+    image.save(path);
+}
+
+// The small marks of the mission lists and the takers' rows.
+void missionListArt(const QString& dir)
+{
+    const QColor grey("#8c88a0");
+    drawPicture(dir + "/address@2x.png", 10, 14, [&](QPainter& p) {
+        QPainterPath pin;
+        pin.moveTo(5, 13.5);
+        pin.cubicTo(1, 8.5, 0.5, 6.5, 0.5, 5);
+        pin.arcTo(QRectF(0.5, 0.5, 9, 9), 180, -180);
+        pin.cubicTo(9.5, 6.5, 9, 8.5, 5, 13.5);
+        p.fillPath(pin, grey);
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(5, 5), 1.8, 1.8);
+    });
+    drawPicture(dir + "/people@2x.png", 14, 14, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(QRectF(4, 0.5, 6, 6));
+        QPainterPath body;
+        body.moveTo(1, 13.5);
+        body.cubicTo(1, 6.5, 13, 6.5, 13, 13.5);
+        body.closeSubpath();
+        p.drawPath(body);
+    });
+    drawPicture(dir + "/label@2x.png", 20, 30, [&](QPainter& p) {
+        QPainterPath ribbon;
+        ribbon.moveTo(0, 0);
+        ribbon.lineTo(20, 0);
+        ribbon.lineTo(20, 30);
+        ribbon.lineTo(10, 25);
+        ribbon.lineTo(0, 30);
+        ribbon.closeSubpath();
+        p.fillPath(ribbon, QColor("#ff8a65"));
+    });
+    drawPicture(dir + "/time@2x.png", 12, 12, [&](QPainter& p) {
+        p.setPen(QPen(grey, 1.2));
+        p.drawEllipse(QRectF(0.8, 0.8, 10.4, 10.4));
+        p.drawLine(QPointF(6, 3), QPointF(6, 6));
+        p.drawLine(QPointF(6, 6), QPointF(8.5, 7.5));
+    });
+    drawPicture(dir + "/money@2x.png", 12, 12, [&](QPainter& p) {
+        p.setPen(QPen(grey, 1.2));
+        p.drawEllipse(QRectF(0.8, 0.8, 10.4, 10.4));
+        p.drawLine(QPointF(4, 3), QPointF(6, 5.5));
+        p.drawLine(QPointF(8, 3), QPointF(6, 5.5));
+        p.drawLine(QPointF(6, 5.5), QPointF(6, 9.5));
+        p.drawLine(QPointF(4, 6), QPointF(8, 6));
+        p.drawLine(QPointF(4, 8), QPointF(8, 8));
+    });
+    drawPicture(dir + "/certification_26@2x.png", 13, 13, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor("#ffb400"));
+        p.drawEllipse(QRectF(0, 0, 13, 13));
+        p.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3.5, 6.5), QPointF(5.7, 8.7), QPointF(9.5, 4.5)}));
+    });
+    const auto sexMark = [&](const QString& name, const QColor& colour, bool female) {
+        drawPicture(dir + "/" + name + "@2x.png", 12, 12, [&](QPainter& p) {
+            p.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap));
+            if (female) {
+                p.drawEllipse(QRectF(2.5, 0.8, 7, 7));
+                p.drawLine(QPointF(6, 7.8), QPointF(6, 11.5));
+                p.drawLine(QPointF(4, 9.8), QPointF(8, 9.8));
+            } else {
+                p.drawEllipse(QRectF(0.8, 4, 7, 7));
+                p.drawLine(QPointF(6.8, 5.2), QPointF(11, 1));
+                p.drawLine(QPointF(7.5, 1), QPointF(11, 1));
+                p.drawLine(QPointF(11, 1), QPointF(11, 4.5));
+            }
+        });
+    };
+    sexMark("female", QColor("#ff90ab"), true);
+    sexMark("male", QColor("#99bdf1"), false);
+    drawPicture(dir + "/unfinished@2x.png", 27, 27, [&](QPainter& p) {
+        p.setPen(QPen(QColor("#c7c7c7"), 1.5));
+        p.drawEllipse(QRectF(1, 1, 25, 25));
+    });
+    drawPicture(dir + "/finished@2x.png", 27, 27, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(QRectF(0.5, 0.5, 26, 26));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(7.5, 13.5), QPointF(11.5, 17.5), QPointF(19.5, 9.5)}));
+    });
+}
+
+// ---- The accounts screens' pictures
+
+// The avatar placeholder of the centre, the profile and the takers' rows: a grey head and
+// shoulders on a light disc, 70 x 70 points.
 void placeholderAvatar(QPainter& p)
 {
     p.setPen(Qt::NoPen);
@@ -255,15 +342,15 @@ void agreementBox(QPainter& p, bool checked)
 
 void accountPictures(const QString& dir)
 {
-    drawPicture(dir + "/head_70_@2x.png", 70, placeholderAvatar);
-    drawPicture(dir + "/account@2x.png", 22, walletIcon);
-    drawPicture(dir + "/opinion@2x.png", 22, opinionIcon);
-    drawPicture(dir + "/clean@2x.png", 22, cleanIcon);
-    drawPicture(dir + "/about_us@2x.png", 22, aboutIcon);
-    drawPicture(dir + "/icon_check(1)@2x.png", 37, toastTick);
-    drawPicture(dir + "/1234@2x.png", 90, logo);
-    drawPicture(dir + "/check@2x.png", 30, [](QPainter& p) { agreementBox(p, true); });
-    drawPicture(dir + "/uncheck@2x.png", 30, [](QPainter& p) { agreementBox(p, false); });
+    drawPicture(dir + "/head_70_@2x.png", 70, 70, placeholderAvatar);
+    drawPicture(dir + "/account@2x.png", 22, 22, walletIcon);
+    drawPicture(dir + "/opinion@2x.png", 22, 22, opinionIcon);
+    drawPicture(dir + "/clean@2x.png", 22, 22, cleanIcon);
+    drawPicture(dir + "/about_us@2x.png", 22, 22, aboutIcon);
+    drawPicture(dir + "/icon_check(1)@2x.png", 37, 37, toastTick);
+    drawPicture(dir + "/1234@2x.png", 90, 90, logo);
+    drawPicture(dir + "/check@2x.png", 30, 30, [](QPainter& p) { agreementBox(p, true); });
+    drawPicture(dir + "/uncheck@2x.png", 30, 30, [](QPainter& p) { agreementBox(p, false); });
 }
 
 }  // namespace
@@ -284,6 +371,7 @@ int main(int argc, char** argv)
     }
     launchPicture(dir + "/ffffffffffff@2x.png");
     refreshFrames(dir);
+    missionListArt(dir);
     yellow(dir + "/yellow@2x.png");
     accountPictures(dir);
     drawMissionDetailArt(dir);

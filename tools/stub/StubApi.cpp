@@ -3,6 +3,7 @@
 #include "StubAccounts.h"
 #include "StubMessages.h"
 #include "StubMissionDetail.h"
+#include "StubMissionLists.h"
 #include "StubMissions.h"
 #include "StubPartners.h"
 #include "StubSignature.h"
@@ -31,6 +32,7 @@ StubApi::StubApi(const QString& answersFile)
 
     m_areas = {m_accounts.get(), m_wallet.get()};
     // Areas of their own, one line each: m_ownAreas.push_back(std::make_unique<StubX>(m_world));
+    m_ownAreas.push_back(std::make_unique<StubMissionLists>(m_world, m_sample));
     m_ownAreas.push_back(std::make_unique<StubMissionDetail>(m_world, m_sample));
     m_ownAreas.push_back(std::make_unique<StubPartners>(m_world));
     for (const auto& area : m_ownAreas)

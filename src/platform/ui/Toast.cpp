@@ -35,6 +35,12 @@ Toast* Toast::showText(QWidget* view, const QString& text, double seconds, std::
     return present(view, {}, text, seconds, std::move(completion));
 }
 
+Toast* Toast::showTextAt(QWidget* view, const QString& text, int yOffset, double seconds,
+                         std::function<void()> completion)
+{
+    return present(view, {}, text, seconds, std::move(completion), yOffset);
+}
+
 Toast* Toast::showImage(QWidget* view, const QPixmap& image, const QString& text, double seconds,
                         std::function<void()> completion)
 {
@@ -42,13 +48,13 @@ Toast* Toast::showImage(QWidget* view, const QPixmap& image, const QString& text
 }
 
 Toast* Toast::present(QWidget* view, const QPixmap& image, const QString& text, double seconds,
-                      std::function<void()> completion)
+                      std::function<void()> completion, int yOffset)
 {
     QWidget* host = overlayHost(view);
     if (!host)
         return nullptr;
     auto* toast = new Toast(host, image, text, std::move(completion));
-    toast->layoutOver(view ? view : host);
+    toast->layoutOver(view ? view : host, yOffset);
     if (auto* window = dynamic_cast<Window*>(host))
         window->addOverlay(toast);
     else {
@@ -92,7 +98,7 @@ QString Toast::text() const
     return m_label->text();
 }
 
-void Toast::layoutOver(QWidget* view)
+void Toast::layoutOver(QWidget* view, int yOffset)
 {
     QWidget* host = parentWidget();
     const QRect area = (view == host) ? host->rect() : QRect(view->mapTo(host, QPoint(0, 0)), view->size());
@@ -111,7 +117,7 @@ void Toast::layoutOver(QWidget* view)
     const int contentHeight = imageSize.height() + gap + textSize.height();
     const QSize box(contentWidth + 2 * kMargin, contentHeight + 2 * kMargin);
 
-    setGeometry(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2,
+    setGeometry(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2 + yOffset,
                 box.width(), box.height());
     m_label->setGeometry(kMargin + (contentWidth - textSize.width()) / 2, kMargin + imageSize.height() + gap,
                          textSize.width(), textSize.height());

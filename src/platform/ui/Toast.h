@@ -18,6 +18,10 @@ public:
     // Text only, in the 14-point system font.
     static Toast* showText(QWidget* view, const QString& text, double seconds = 1.0,
                            std::function<void()> completion = {});
+    // Text only, its box centred `yOffset` points below the view's centre (above it when
+    // negative): a message that should not cover what the middle of the view shows.
+    static Toast* showTextAt(QWidget* view, const QString& text, int yOffset, double seconds = 1.0,
+                             std::function<void()> completion = {});
     // A picture above the text.
     static Toast* showImage(QWidget* view, const QPixmap& image, const QString& text, double seconds = 1.0,
                             std::function<void()> completion = {});
@@ -39,8 +43,8 @@ protected:
 private:
     Toast(QWidget* host, const QPixmap& image, const QString& text, std::function<void()> completion);
     static Toast* present(QWidget* view, const QPixmap& image, const QString& text, double seconds,
-                          std::function<void()> completion);
-    void layoutOver(QWidget* view);
+                          std::function<void()> completion, int yOffset = 0);
+    void layoutOver(QWidget* view, int yOffset);
 
     QPixmap m_image;
     QLabel* m_label;

@@ -1,0 +1,218 @@
+#include "MissionScreenTest.h"
+
+#include "StubApi.h"
+#include "StubMissionLists.h"
+#include "app/ScreenCatalog.h"
+#include "missions/DelectViewController.h"
+#include "missions/HelpOtherTableView.h"
+#include "missions/SUREViewController.h"
+#include "missions/ShowTableViewCell.h"
+#include "missions/TaskManageViewController.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "support/LocalStub.h"
+#include "wallet/PayViewController.h"
+
+namespace {
+
+// The management tab against the local stub that scripts/run starts, signed in as the sample
+// account, with the application's own screen catalogue (the mission detail stands in).
+class TaskManageViewControllerStubTest : public MissionScreenTest {
+protected:
+    void SetUp() override
+    {
+        MissionScreenTest::SetUp();
+        m_stub = startLocalStub(tempPath("stub"));
+        ASSERT_TRUE(m_stub);
+        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(m_stub->apiPort()));
+        env::defaults().set("KTOKEN", StubApi::tokenFor("13800000000"));
+        ScreenCatalog::registerAll();
+        ScreenRegistry::registerClass("Task_DetailsViewController", [](const QVariantMap& properties) {
+            return std::make_shared<OpenedScreen>("Task_DetailsViewController", properties);
+        });
+    }
+
+    void TearDown() override
+    {
+        MissionScreenTest::TearDown();
+        m_stub->stop();
+    }
+
+    void open()
+    {
+        screen = std::dynamic_pointer_cast<TaskManageViewController>(ScreenRegistry::create("TaskManageViewController"));
+        ASSERT_TRUE(screen);
+        showAsRoot(screen);
+        ASSERT_TRUE(waitUntilIdle(0));
+    }
+
+    HelpOtherTableView* table(int status) { return screen->tableOf(status); }
+    bool waitUntilIdle(int status)
+    {
+        return waitFor([&] {
+            return !RefreshHeader::of(table(status))->isRefreshing() && !LoadMoreFooter::of(table(status))->isRefreshing();
+        });
+    }
+    ShowTableViewCell* cell(int status, int row)
+    {
+        table(status)->scrollToRowAtIndexPath({0, row}, TableView::ScrollPosition::Top, false);
+        return dynamic_cast<ShowTableViewCell*>(table(status)->cellForRowAtIndexPath({0, row}));
+    }
+    void typeDigits(const QString& digits)
+    {
+        for (const QChar c : digits) {
+            QWidget* key = nullptr;
+            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
+                if (ScreenDriver::textOf(candidate) == QString(c))
+                    key = candidate;
+            ASSERT_TRUE(key && driver().tap(key));
+        }
+    }
+
+    std::shared_ptr<TaskManageViewController> screen;
+
+private:
+    std::unique_ptr<StubServers> m_stub;
+};
+
+}  // namespace
+
+TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromTheBalance)
+{
+    open();
+    ASSERT_EQ(table(0)->count(), StubMissionLists::kPageSize);
+    LoadMoreFooter::of(table(0))->beginRefreshing();
+    ASSERT_TRUE(waitUntilIdle(0));
+    EXPECT_EQ(table(0)->count(), 2 * StubMissionLists::kPageSize);
+
+    // The first unpaid mission: its row offers the payment.
+    int unpaid = -1;
+    for (int row = 0; row < table(0)->count() && unpaid < 0; ++row)
+        if (cell(0, row)->GoonBtn()->isVisible())
+            unpaid = row;
+    ASSERT_GE(unpaid, 0);
+    const QString missionId = table(0)->missionIdAt(unpaid);
+    table(0)->setContentOffset({0, 0});
+    ASSERT_TRUE(driver().tap(cell(0, unpaid)->GoonBtn()));
+    auto payment = std::dynamic_pointer_cast<PayViewController>(nav->topViewController());
+    ASSERT_TRUE(payment);
+    EXPECT_EQ(payment->mission_id(), missionId);
+    EXPECT_EQ(payment->batch_id(), missionId);
+    ASSERT_TRUE(waitFor([&] { return payment->yemonge().has_value(); }));
+    ASSERT_TRUE(driver().tapName("payButton"));
+    drain();
+    typeDigits("123456");
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
+    letToastsEnd();
+
+    // Back on the list, which reloads: the mission is paid now.
+    ASSERT_TRUE(waitFor([&] { return nav->topViewController() == screen; }));
+    ASSERT_TRUE(waitUntilIdle(0));
+    int row = -1;
+    for (int i = 0; i < table(0)->count(); ++i)
+        if (table(0)->missionIdAt(i) == missionId)
+            row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(cell(0, row)->GoonBtn()->isVisible());
+    EXPECT_TRUE(cell(0, row)->deleatBtn()->isVisible());
+
+    // A row opens the mission's detail.
+    table(0)->setContentOffset({0, 0});
+    ASSERT_TRUE(driver().tap(cell(0, 0)->titleLable()));
+    auto detail = std::dynamic_pointer_cast<OpenedScreen>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->properties.value("mission_id").toString(), table(0)->missionIdAt(0));
+}
+
+TEST_F(TaskManageViewControllerStubTest, TakersAreRemovedAndMissionsDeleted)
+{
+    open();
+    ASSERT_TRUE(driver().tapText("多人任务"));
+    ASSERT_TRUE(driver().tapText("进行中"));
+    ASSERT_TRUE(waitUntilIdle(1));
+    ASSERT_GT(table(1)->count(), 0);
+    scheduler().advance(1);
+    drain();
+    const QString takersBefore = cell(1, 0)->CYLable()->text().section('/', 0, 0);
+    ASSERT_GT(takersBefore.toInt(), 0);
+
+    ASSERT_TRUE(driver().tap(cell(1, 0)->deleatBtn()));
+    auto removal = std::dynamic_pointer_cast<DelectViewController>(nav->topViewController());
+    ASSERT_TRUE(removal);
+    ASSERT_TRUE(waitFor([&] { return removal->datasource().size() == takersBefore.toInt(); }));
+    driver().shot("takers");
+    TableViewCell* first = removal->tableview()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(first && driver().tap(first));
+    ASSERT_TRUE(driver().tapText("删除选中用户"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"已删除1位用户"}; }));
+    letToastsEnd();
+    ASSERT_TRUE(waitFor([&] { return removal->datasource().size() == takersBefore.toInt() - 1; }));
+
+    nav->popViewController(false);
+    ASSERT_TRUE(waitUntilIdle(1));
+    EXPECT_EQ(cell(1, 0)->CYLable()->text().section('/', 0, 0).toInt(), takersBefore.toInt() - 1);
+
+    // Deleting the mission from the removal screen takes it out of the list.
+    const QString missionId = table(1)->missionIdAt(0);
+    scheduler().advance(1);
+    drain();
+    ASSERT_TRUE(driver().tap(cell(1, 0)->deleatBtn()));
+    ASSERT_TRUE(driver().tapName("deleteMission"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"删除成功"}; }));
+    letToastsEnd();
+    ASSERT_TRUE(waitFor([&] { return nav->topViewController() == screen; }));
+    ASSERT_TRUE(waitUntilIdle(1));
+    EXPECT_NE(table(1)->missionIdAt(0), missionId);
+
+    // A single-taker mission is deleted from the list itself.
+    ASSERT_TRUE(driver().tapText("单人任务"));
+    ASSERT_TRUE(waitUntilIdle(1));
+    scheduler().advance(1);
+    drain();
+    const QString single = table(1)->missionIdAt(0);
+    const int count = table(1)->count();
+    ASSERT_TRUE(driver().tap(cell(1, 0)->deleatBtn()));
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    ASSERT_TRUE(waitFor([&] { return table(1)->count() == count - 1; }));
+    EXPECT_NE(table(1)->missionIdAt(0), single);
+    driver().shot("deleted");
+}
+
+TEST_F(TaskManageViewControllerStubTest, TakersAreConfirmedFromTheListAndTheTakersScreen)
+{
+    open();
+    // A single taker: the mission leaves the in-progress page once confirmed.
+    ASSERT_TRUE(driver().tapText("进行中"));
+    ASSERT_TRUE(waitUntilIdle(1));
+    scheduler().advance(1);
+    drain();
+    const QString single = table(1)->missionIdAt(0);
+    ASSERT_TRUE(driver().tap(cell(1, 0)->sure()));
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
+    letToastsEnd();
+    ASSERT_TRUE(waitUntilIdle(1));
+    EXPECT_NE(table(1)->missionIdAt(0), single);
+
+    // A multi-taker mission: the ticked taker reads finished after the confirmation.
+    ASSERT_TRUE(driver().tapText("多人任务"));
+    ASSERT_TRUE(waitUntilIdle(1));
+    scheduler().advance(1);
+    drain();
+    ASSERT_TRUE(driver().tap(cell(1, 0)->sure()));
+    auto confirmation = std::dynamic_pointer_cast<SUREViewController>(nav->topViewController());
+    ASSERT_TRUE(confirmation);
+    ASSERT_TRUE(waitFor([&] { return !confirmation->datasource().isEmpty(); }));
+    ASSERT_TRUE(confirmation->datasource().first().isUnfinished());
+    const QString taker = confirmation->datasource().first().id;
+    TableViewCell* first = confirmation->tableview()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(first && driver().tap(first));
+    ASSERT_TRUE(driver().tapText("选中完成"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
+    driver().shot("confirmed");
+    ASSERT_TRUE(waitFor([&] {
+        const auto& takers = confirmation->datasource();
+        return !takers.isEmpty() && takers.first().id == taker && !takers.first().isUnfinished();
+    }));
+    EXPECT_NE(confirmation->datasource().first().done_time, "00-00 00:00");
+}
