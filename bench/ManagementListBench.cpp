@@ -13,7 +13,7 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/Images.h"
-#include "RatioReporter.h"
+#include "ListBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,13 +52,15 @@ QJsonArray answerData(int count)
     return data;
 }
 
+std::map<int, HelpOtherTableView::Records>& lists()
+{
+    static std::map<int, HelpOtherTableView::Records> mapped;
+    return mapped;
+}
+
 const HelpOtherTableView::Records& records(int count)
 {
-    static std::map<int, HelpOtherTableView::Records> cache;
-    auto it = cache.find(count);
-    if (it == cache.end())
-        it = cache.emplace(count, HelpOtherTableView::records(0, answerData(count))).first;
-    return it->second;
+    return lists().at(count);
 }
 
 void LoadAndScrollManagementList(benchmark::State& state)
@@ -71,15 +73,7 @@ void LoadAndScrollManagementList(benchmark::State& state)
         table.resize(kWidth, kHeight);
         table.show();
         table.setList(list);
-        const double end = table.maximumContentOffsetY();
-        for (int step = 1; step <= kSteps; ++step) {
-            // A short list goes over its own length again and again.
-            table.setContentOffset({0.0, std::fmod(step * kStep, end + 1.0)});
-            table.render(&canvas);
-        }
-        benchmark::DoNotOptimize(canvas.constBits());
-        table.hide();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scrollAndDraw(table, canvas, kSteps, kStep);
     }
 }
 BENCHMARK(LoadAndScrollManagementList)->Arg(20)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -98,11 +92,12 @@ int main(int argc, char** argv)
     for (const char* name : {"address", "people", "money", "time", "label"})
         Images::named(QString::fromLatin1(name));
 
+    lists().emplace(20, HelpOtherTableView::records(0, answerData(20)));
+    const QJsonArray data = answerData(10000);
     QElapsedTimer mapping;
     mapping.start();
-    records(10000);
+    lists().emplace(10000, HelpOtherTableView::records(0, data));
     const double mappingMs = mapping.nsecsElapsed() / 1e6;
-    records(20);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

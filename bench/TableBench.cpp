@@ -7,7 +7,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
-#include "RatioReporter.h"
+#include "ListBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -62,16 +62,7 @@ void BuildAndScrollTable(benchmark::State& state)
         table.setDelegate(&rows);
         table.show();
         table.reloadData();
-        const double end = table.maximumContentOffsetY();
-        for (int step = 1; step <= kSteps; ++step) {
-            // A short table goes over its own length again and again.
-            const double y = std::fmod(step * kStep, end + 1.0);
-            table.setContentOffset({0.0, y});
-            table.render(&canvas);
-        }
-        benchmark::DoNotOptimize(canvas.constBits());
-        table.hide();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scrollAndDraw(table, canvas, kSteps, kStep);
     }
 }
 BENCHMARK(BuildAndScrollTable)->Arg(20)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -9,9 +9,14 @@
 #include "missions/ShowTableViewCell.h"
 #include "missions/TaskManageViewController.h"
 #include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
+#include "shell/MainViewController.h"
+#include "shell/Session.h"
 #include "support/LocalStub.h"
 #include "wallet/PayViewController.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +52,14 @@ protected:
     }
 
     HelpOtherTableView* table(int status) { return screen->tableOf(status); }
+    // The mission ids a page lists, in order.
+    QStringList ids(int status)
+    {
+        QStringList list;
+        for (int row = 0; row < table(status)->count(); ++row)
+            list << table(status)->missionIdAt(row);
+        return list;
+    }
     bool waitUntilIdle(int status)
     {
         return waitFor([&] {
@@ -77,6 +90,24 @@ private:
 
 }  // namespace
 
+TEST_F(TaskManageViewControllerStubTest, TheSecondTabListsTheMissionsWaitingForATaker)
+{
+    Session::showTabBar();
+    auto main = std::dynamic_pointer_cast<MainViewController>(window().rootViewController());
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(driver().tapText("任务管理"));
+    EXPECT_EQ(main->selectedIndex(), 1);
+    auto stack = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
+    ASSERT_TRUE(stack);
+    screen = std::dynamic_pointer_cast<TaskManageViewController>(stack->viewControllers().front());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntilIdle(0));
+    EXPECT_EQ(table(0)->count(), StubMissionLists::kPageSize);
+    scheduler().advance(1);
+    drain();
+    driver().shot("tab");
+}
+
 TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromTheBalance)
 {
     open();
@@ -92,8 +123,11 @@ TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromThe
             unpaid = row;
     ASSERT_GE(unpaid, 0);
     const QString missionId = table(0)->missionIdAt(unpaid);
+    // Tapped with the list at its top, so that it reloads on the way back.
     table(0)->setContentOffset({0, 0});
-    ASSERT_TRUE(driver().tap(cell(0, unpaid)->GoonBtn()));
+    auto* unpaidRow = dynamic_cast<ShowTableViewCell*>(table(0)->cellForRowAtIndexPath({0, unpaid}));
+    ASSERT_TRUE(unpaidRow && unpaidRow->isVisible());
+    ASSERT_TRUE(driver().tap(unpaidRow->GoonBtn()));
     auto payment = std::dynamic_pointer_cast<PayViewController>(nav->topViewController());
     ASSERT_TRUE(payment);
     EXPECT_EQ(payment->mission_id(), missionId);
@@ -178,10 +212,11 @@ TEST_F(TaskManageViewControllerStubTest, TakersAreRemovedAndMissionsDeleted)
     driver().shot("deleted");
 }
 
-TEST_F(TaskManageViewControllerStubTest, TakersAreConfirmedFromTheListAndTheTakersScreen)
+TEST_F(TaskManageViewControllerStubTest, ConfirmationsMoveMissionsFromInProgressToCompleted)
 {
     open();
-    // A single taker: the mission leaves the in-progress page once confirmed.
+    // A single taker: the mission leaves the in-progress page once confirmed and comes first
+    // on the completed page.
     ASSERT_TRUE(driver().tapText("进行中"));
     ASSERT_TRUE(waitUntilIdle(1));
     scheduler().advance(1);
@@ -192,27 +227,66 @@ TEST_F(TaskManageViewControllerStubTest, TakersAreConfirmedFromTheListAndTheTake
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
     letToastsEnd();
     ASSERT_TRUE(waitUntilIdle(1));
-    EXPECT_NE(table(1)->missionIdAt(0), single);
+    EXPECT_FALSE(ids(1).contains(single));
+    ASSERT_TRUE(driver().tapText("已完成"));
+    ASSERT_TRUE(waitUntilIdle(3));
+    EXPECT_EQ(table(3)->missionIdAt(0), single);
+    EXPECT_FALSE(cell(3, 0)->sure()->isVisible());
 
-    // A multi-taker mission: the ticked taker reads finished after the confirmation.
+    // A multi-taker mission with two takers at work stays in progress until both are
+    // confirmed, then is completed.
     ASSERT_TRUE(driver().tapText("多人任务"));
+    ASSERT_TRUE(driver().tapText("进行中"));
     ASSERT_TRUE(waitUntilIdle(1));
     scheduler().advance(1);
     drain();
-    ASSERT_TRUE(driver().tap(cell(1, 0)->sure()));
-    auto confirmation = std::dynamic_pointer_cast<SUREViewController>(nav->topViewController());
-    ASSERT_TRUE(confirmation);
-    ASSERT_TRUE(waitFor([&] { return !confirmation->datasource().isEmpty(); }));
-    ASSERT_TRUE(confirmation->datasource().first().isUnfinished());
-    const QString taker = confirmation->datasource().first().id;
-    TableViewCell* first = confirmation->tableview()->cellForRowAtIndexPath({0, 0});
-    ASSERT_TRUE(first && driver().tap(first));
-    ASSERT_TRUE(driver().tapText("选中完成"));
-    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
-    driver().shot("confirmed");
-    ASSERT_TRUE(waitFor([&] {
-        const auto& takers = confirmation->datasource();
-        return !takers.isEmpty() && takers.first().id == taker && !takers.first().isUnfinished();
-    }));
-    EXPECT_NE(confirmation->datasource().first().done_time, "00-00 00:00");
+    const auto& multi = std::get<QList<DOUModel>>(table(1)->getTaskArry());
+    const auto two = std::find_if(multi.begin(), multi.end(), [](const DOUModel& m) { return m.grab_user_count == "2"; });
+    ASSERT_NE(two, multi.end());
+    const int row = int(two - multi.begin());
+    const QString missionId = two->id;
+    const QString places = two->max_join_number;
+
+    // Confirms the takers at `rows` on the takers screen, back to the list after the message.
+    const auto confirm = [&](const QList<int>& rows) {
+        table(1)->setContentOffset({0, 0});
+        auto* shown = dynamic_cast<ShowTableViewCell*>(table(1)->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(shown && driver().tap(shown->sure()));
+        auto confirmation = std::dynamic_pointer_cast<SUREViewController>(nav->topViewController());
+        ASSERT_TRUE(confirmation);
+        ASSERT_TRUE(waitFor([&] { return confirmation->datasource().size() == 2; }));
+        for (int taker : rows) {
+            ASSERT_TRUE(confirmation->datasource().at(taker).isUnfinished());
+            TableViewCell* takerRow = confirmation->tableview()->cellForRowAtIndexPath({0, taker});
+            ASSERT_TRUE(takerRow && driver().tap(takerRow));
+        }
+        ASSERT_TRUE(driver().tapText("选中完成"));
+        ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
+        driver().shot(QString("confirmed-%1").arg(rows.first()));
+        // The list comes again with the confirmed takers finished.
+        ASSERT_TRUE(waitFor([&] {
+            const auto& takers = confirmation->datasource();
+            return std::all_of(rows.begin(), rows.end(), [&](int t) {
+                return t < takers.size() && !takers.at(t).isUnfinished() && takers.at(t).hasDoneTime();
+            });
+        }));
+        letToastsEnd();
+        nav->popViewController(false);
+        ASSERT_TRUE(waitUntilIdle(1));
+    };
+    confirm({0});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(ids(1).contains(missionId)) << "one taker is still at work";
+    confirm({1});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(ids(1).contains(missionId));
+
+    ASSERT_TRUE(driver().tapText("已完成"));
+    ASSERT_TRUE(waitUntilIdle(3));
+    ASSERT_EQ(table(3)->missionIdAt(0), missionId);
+    EXPECT_EQ(cell(3, 0)->CYLable()->text(), "2/" + places);
+    table(3)->setContentOffset({0, 0});
+    scheduler().advance(1);
+    drain();
+    driver().shot("completed");
 }

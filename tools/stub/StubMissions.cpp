@@ -93,13 +93,13 @@ void StubMissions::seed(const QList<QJsonObject>& students, qint64 owner)
                         mission.insert("taker_user_id", QString::number(takers.first().toObject().value("user_id").toInteger()));
                 }
                 mission.insert("_takers", takers);
-                // Oldest first here; add() puts each in front.
-                m_missions.prepend(mission);
+                // Newest first, as the lists show them; add() puts a new one in front.
+                m_missions.append(mission);
             }
         }
     }
-    // Ids in order of age, so that the newest has the highest id.
-    for (qsizetype i = m_missions.size() - 1; i >= 0; --i) {
+    // Ids from 5001 in the same order, the newest sample first; missions of the run come after.
+    for (qsizetype i = 0; i < m_missions.size(); ++i) {
         const QString id = QString::number(m_nextId);
         m_missions[i].insert("id", m_nextId++);
         m_missions[i].insert("batch_id", id);

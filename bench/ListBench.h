@@ -1,10 +1,19 @@
 #pragma once
 
+#include "platform/ui/TableView.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include <map>
 #include <string>
 #include <vector>
+
+// What the list benchmarks share.
 
 // The console report, keeping the real time per iteration of each argument, so that a program
 // can compare a long list with a short one after the run.
@@ -33,3 +42,17 @@ public:
 
     std::map<std::string, double> milliseconds;
 };
+
+// Scrolls the shown table through `steps` steps of `step` points, drawing each into `canvas`
+// (a short table goes over its own length again and again), then lets it go.
+inline void scrollAndDraw(TableView& table, QImage& canvas, int steps, double step)
+{
+    const double end = table.maximumContentOffsetY();
+    for (int i = 1; i <= steps; ++i) {
+        table.setContentOffset({0.0, std::fmod(i * step, end + 1.0)});
+        table.render(&canvas);
+    }
+    benchmark::DoNotOptimize(canvas.constBits());
+    table.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
