@@ -323,3 +323,21 @@ TEST_F(CommonRepliesTest, TheCloseButtonTakesTheEditorAway)
     EXPECT_FALSE(guard);
     EXPECT_FALSE(window().keyboard()->isShown());
 }
+
+TEST_F(CommonRepliesTest, TheRequestsDoNotKeepALeftChat)
+{
+    answerList({reply("1", "你好")});
+    server().hold(listPath());
+    ASSERT_TRUE(driver().tapText("常用语"));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(listPath()) == 1; }));
+
+    const std::weak_ptr<SendPrivateMessagesViewController> left = chat;
+    chat.reset();
+    nav->popViewController(false);
+    drain();
+    EXPECT_TRUE(left.expired()) << "the list request holds the chat weakly";
+    server().release(listPath());
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(listPath()) == 1; }));
+    drain();
+    EXPECT_TRUE(driver().toastTexts().isEmpty());
+}
