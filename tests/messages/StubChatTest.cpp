@@ -2,6 +2,7 @@
 
 #include "StubApi.h"
 #include "StubMessages.h"
+#include "messages/NewsViewController.h"
 #include "support/LocalStub.h"
 
 namespace {
@@ -136,4 +137,45 @@ TEST_F(StubChatTest, ASentTextJoinsTheConversationsNewestPage)
     pullDown();
     ASSERT_TRUE(waitFor([&] { return chat->mainArray().size() == 2 * StubMessages::kPageSize; }));
     EXPECT_EQ(chat->page(), 1);
+}
+
+TEST_F(StubChatTest, TheConversationListShowsWhatWasReadAndForgetsADeletedConversation)
+{
+    auto news = std::make_shared<NewsViewController>();
+    nav->setViewControllers({news});
+    const auto row = [&](const QString& partner) {
+        const QList<PrivateMsgModel>& list = news->mainArray();
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i).chat_with_user_id == partner)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return row(kPartner) >= 0; }));
+    EXPECT_EQ(news->mainArray().at(row(kPartner)).msg_status, "new") << "the sample's long conversation waits unread";
+
+    // Opening the chat reads it; the list shows that when it shows again.
+    TableView* table = news->tableView();
+    table->scrollToRowAtIndexPath({0, row(kPartner)}, TableView::ScrollPosition::Middle, false);
+    ASSERT_TRUE(driver().tap(table->cellForRowAtIndexPath({0, row(kPartner)})));
+    std::shared_ptr<SendPrivateMessagesViewController> opened;
+    ASSERT_TRUE(waitFor([&] {
+        opened = std::dynamic_pointer_cast<SendPrivateMessagesViewController>(nav->topViewController());
+        return opened && !opened->mainArray().isEmpty();
+    }));
+    opened.reset();
+    nav->popViewController(false);
+    ASSERT_TRUE(waitFor([&] { return row(kPartner) >= 0 && news->mainArray().at(row(kPartner)).msg_status.isEmpty(); }));
+
+    // A deleted conversation stays away for the run.
+    const qsizetype before = news->mainArray().size();
+    news->deleteConversation(kPartner);
+    ASSERT_TRUE(waitFor([&] { return news->mainArray().size() == before - 1; }));
+    EXPECT_EQ(row(kPartner), -1);
+    EXPECT_EQ(driver().toastTexts(), QStringList{"删除成功"});
+    const int handled = requestLog().handled(recordsPath());  // the list's path, too
+    news->loadNewData();
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(recordsPath()) == handled + 1; }));
+    drain();
+    EXPECT_EQ(news->mainArray().size(), before - 1);
+    EXPECT_EQ(row(kPartner), -1);
 }

@@ -23,6 +23,7 @@ inline constexpr QColor systemTint{0x00, 0x7a, 0xff};      // #007aff, system bu
 inline constexpr QColor destructive{0xff, 0x3b, 0x30};     // #ff3b30, destructive alert actions
 inline constexpr QColor tabUnselected{0x92, 0x92, 0x92};   // #929292, tab titles not selected
 inline constexpr QColor barHairline{0xb2, 0xb2, 0xb2};     // the line under a bar
+inline constexpr QColor systemGray{0x80, 0x80, 0x80};      // the platform's grey (half white)
 inline constexpr QColor systemLightGray{0xaa, 0xaa, 0xaa}; // the platform's light grey (two thirds white)
 
 }  // namespace Colors
