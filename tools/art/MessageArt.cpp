@@ -2,7 +2,8 @@
 // the conversation list's marks and the empty-list picture.
 #include "MessageArt.h"
 
-#include <QImage>
+#include "Picture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,20 +16,6 @@ const QColor kGrey("#8c88a0");
 const QColor kLine("#d9d9d9");
 
 using Drawing = std::function<void(QPainter&)>;
-
-// An image of `width` x `height` points at twice the scale, drawn in points.
-void draw(const QString& path, double width, double height, const Drawing& drawing)
-{
-    QImage image(int(width * 2), int(height * 2), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    drawing(p);
-    p.end();
-    image.setDevicePixelRatio(2);
-    image.save(path);
-}
 
 QPen stroke(const QColor& colour, double width = 2)
 {
@@ -207,5 +194,5 @@ void drawMessageArt(const QString& dir)
         {"blank", 82, 89, blankPicture},
     };
     for (const Piece& piece : pieces)
-        draw(dir + "/" + piece.name + "@2x.png", piece.width, piece.height, piece.drawing);
+        drawPicture(dir + "/" + piece.name + "@2x.png", piece.width, piece.height, piece.drawing);
 }
