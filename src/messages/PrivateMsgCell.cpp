@@ -4,10 +4,10 @@
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/ColorView.h"
 #include "platform/ui/Colors.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
+#include "shell/widgets/Customkongjian.h"
 #include "shell/widgets/PictureUrl.h"
 
 #include <algorithm>
@@ -29,10 +29,7 @@ double avatarSide(int W)
 
 Label* makeLabel(QWidget* parent, const QString& text, double fontSize, const QColor& color)
 {
-    auto* label = new Label(text, parent);
-    label->setFont(systemFont(fontSize));
-    label->setTextColor(color);
-    return label;
+    return Customkongjian::createLableWithFrame({}, text, fontSize, color, 1, false, false, 0, parent);
 }
 
 }  // namespace
@@ -124,7 +121,6 @@ PrivateMsgCell::PrivateMsgCell(const PrivateMsgModel& model, int W)
 
     m_message = makeLabel(content, lastMessage(model), 12, Colors::systemGray);
     m_message->setObjectName(QStringLiteral("conversationMessage"));
-    m_message->setNumberOfLines(1);
     // As wide as the row allows, ending at the row's margin, so that a long text is cut with an
     // ellipsis rather than by the screen's edge.
     const double messageWidth = std::min(W - W * kDotShare - 26, W - kLeft - nameLeft);
