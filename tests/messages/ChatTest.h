@@ -17,26 +17,13 @@
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoPicker.h"
 #include "support/FakeReachability.h"
+#include "support/OpenedScreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 
 #include <memory>
-
-// A screen registered under the name of a screen of another area: it keeps what its opener
-// gave it.
-class OpenedScreen : public BaseviewController {
-public:
-    OpenedScreen(QString className, QVariantMap properties)
-        : className(std::move(className))
-        , properties(std::move(properties))
-    {
-    }
-
-    QString className;
-    QVariantMap properties;
-};
 
 // The chat in a signed-in navigation stack, against the fake API server and a fake object store,
 // with the device stand-ins the test scripts, and recording screens in place of those of other
@@ -69,12 +56,7 @@ protected:
         };
         server().answerJson(path("v3/app_index/echo_qiniu_token"), {{"status", "true"}, {"uptoken", "up-token"}});
 
-        for (const char* name : {"ReportViewController", "MakeSureViewController", "UserMsgController"}) {
-            const QString className = QString::fromLatin1(name);
-            ScreenRegistry::registerClass(className, [className](const QVariantMap& properties) {
-                return std::make_shared<OpenedScreen>(className, properties);
-            });
-        }
+        OpenedScreen::registerAs({"ReportViewController", "MakeSureViewController", "UserMsgController"});
     }
 
     void TearDown() override

@@ -12,17 +12,10 @@
 #include "shell/ScreenRegistry.h"
 #include "support/ApiUiTest.h"
 #include "support/FakeWeChatLink.h"
+#include "support/OpenedScreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-
-// A screen that stands for one whose class belongs to another area: it keeps the properties
-// its opener gave.
-class OpenedScreen : public BaseviewController {
-public:
-    QString className;
-    QVariantMap properties;
-};
 
 // The mission detail of mission "42" in a phone window, in a navigation stack over a plain
 // screen, signed in with "tok-123", against the fake API server. The chat and the report are
@@ -42,15 +35,7 @@ protected:
         weChat->registerApp("wx0123456789abcdef");
         environment().weChat = weChat;
         ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
-        for (const QString& name : {kChat, kReport}) {
-            ScreenRegistry::registerClass(name, [name](const QVariantMap& properties) {
-                auto screen = std::make_shared<OpenedScreen>();
-                screen->className = name;
-                screen->properties = properties;
-                screen->setTitle(properties.value("title").toString());
-                return std::static_pointer_cast<ViewController>(screen);
-            });
-        }
+        OpenedScreen::registerAs({kChat, kReport});
         home = std::make_shared<BaseviewController>();
         home->setTitle("管理");
         nav = std::make_shared<NavigationController>(home);
