@@ -16,17 +16,7 @@
 // level on, from a sign-in through an upload token to a payment from the balance.
 class LogSecretsTest : public AppFlowTest {
 protected:
-    void typeOnThePad(const QString& digits)
-    {
-        for (const QChar c : digits) {
-            QWidget* key = nullptr;
-            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
-                if (ScreenDriver::textOf(candidate) == QString(c))
-                    key = candidate;
-            ASSERT_NE(key, nullptr) << QString(c).toStdString();
-            ASSERT_TRUE(driver().tap(key));
-        }
-    }
+    void typeOnThePad(const QString& digits) { ASSERT_TRUE(driver().typeOnKeys(digits)) << digits.toStdString(); }
 
     static bool hidden(const QString& secret)
     {

@@ -71,16 +71,6 @@ protected:
         table(status)->scrollToRowAtIndexPath({0, row}, TableView::ScrollPosition::Top, false);
         return dynamic_cast<ShowTableViewCell*>(table(status)->cellForRowAtIndexPath({0, row}));
     }
-    void typeDigits(const QString& digits)
-    {
-        for (const QChar c : digits) {
-            QWidget* key = nullptr;
-            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
-                if (ScreenDriver::textOf(candidate) == QString(c))
-                    key = candidate;
-            ASSERT_TRUE(key && driver().tap(key));
-        }
-    }
 
     std::shared_ptr<TaskManageViewController> screen;
 
@@ -135,7 +125,7 @@ TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromThe
     ASSERT_TRUE(waitFor([&] { return payment->yemonge().has_value(); }));
     ASSERT_TRUE(driver().tapName("payButton"));
     drain();
-    typeDigits("123456");
+    ASSERT_TRUE(driver().typeOnKeys("123456"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
     letToastsEnd();
 
