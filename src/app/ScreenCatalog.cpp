@@ -4,11 +4,14 @@
 #include "accounts/LoginViewController.h"
 #include "messages/NewsViewController.h"
 #include "messages/UserMsgController.h"
+#include "missions/ChooseMissonTypeViewController.h"
+#include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/DelectViewController.h"
 #include "missions/HomePageViewController.h"
 #include "missions/MakeSureViewController.h"
 #include "missions/ReportViewController.h"
 #include "missions/SUREViewController.h"
+#include "missions/SendMissionViewController.h"
 #include "missions/TaskManageViewController.h"
 #include "missions/Task_DetailsViewController.h"
 #include "shell/ScreenRegistry.h"
@@ -81,6 +84,26 @@ void registerManagementScreens()
     });
 }
 
+// The screens of publishing a mission (the home tab opens the first and the others follow).
+void registerPublishingScreens()
+{
+    ScreenRegistry::registerClass(QStringLiteral("ChooseMissonTypeViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<ChooseMissonTypeViewController>();
+        screen->setMissionTpye(properties.value(QStringLiteral("missionTpye"), 1).toInt());
+        setTitle(*screen, properties);
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass(QStringLiteral("SendMissionViewController"), [](const QVariantMap& properties) {
+        auto screen = std::make_shared<SendMissionViewController>();
+        screen->setMissionTypeID(text(properties, "missionTypeID"));
+        screen->setMissionTypeText(text(properties, "missionTypeText"));
+        screen->setMissionType(properties.value(QStringLiteral("missionType"), 1).toInt());
+        setTitle(*screen, properties);
+        return std::shared_ptr<ViewController>(screen);
+    });
+    ScreenRegistry::registerClass<ChooseSchoolViewChotroller>(QStringLiteral("ChooseSchoolViewChotroller"));
+}
+
 }  // namespace
 
 void registerAll()
@@ -104,6 +127,7 @@ void registerAll()
     });
     registerChatAndDetailScreens();
     registerManagementScreens();
+    registerPublishingScreens();
 }
 
 }  // namespace ScreenCatalog

@@ -1,20 +1,9 @@
 #include "wallet/MOneyTableViewCell.h"
 
+#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "shell/widgets/ColorHelper.h"
-
-#include <QPalette>
-
-namespace {
-void fill(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-}  // namespace
 
 MOneyTableViewCell::MOneyTableViewCell()
     : TableViewCell(Style::Default, kReuseIdentifier)
@@ -44,7 +33,7 @@ MOneyTableViewCell::MOneyTableViewCell()
     m_TimeLable->setTextColor(grey);
 
     m_line = new QWidget(content);
-    fill(m_line, grey);
+    fillBackground(m_line, grey);
 }
 
 void MOneyTableViewCell::config(const MoneyModel& model)

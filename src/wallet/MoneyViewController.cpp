@@ -7,6 +7,7 @@
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/NavigationController.h"
@@ -30,14 +31,6 @@
 namespace {
 
 const char* const kLedgerPath = "v3/vkt/api/my_purse_in_and_out";
-
-void fill(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -80,7 +73,7 @@ void MoneyViewController::buildHeader()
     auto* header = new QWidget(view());
     header->setObjectName(QStringLiteral("walletHeader"));
     header->setGeometry(0, 64, W, 120);
-    fill(header, getColor(QStringLiteral("#ffd401")));
+    fillBackground(header, getColor(QStringLiteral("#ffd401")));
 
     Customkongjian::createLableWithFrame(QRectF(30, 30, 80, 20), QStringLiteral("可用余额"), 16, Qt::black, 1, false,
                                          false, 0, header);
@@ -107,7 +100,7 @@ void MoneyViewController::buildListBar()
     auto* bar = new QWidget(view());
     bar->setObjectName(QStringLiteral("listBar"));
     bar->setGeometry(0, 184, W, 40);
-    fill(bar, Qt::white);
+    fillBackground(bar, Qt::white);
 
     const std::pair<int, QString> lists[] = {{50, QStringLiteral("收入明细")}, {51, QStringLiteral("支出明细")}};
     for (const auto& [tag, title] : lists) {
@@ -124,11 +117,11 @@ void MoneyViewController::buildListBar()
     m_underline = new QWidget(bar);
     m_underline->setObjectName(QStringLiteral("listUnderline"));
     m_underline->setGeometry(m_btnArray.first()->x(), 39, 135, 1);
-    fill(m_underline, getColor(QStringLiteral("#a16dda")));
+    fillBackground(m_underline, getColor(QStringLiteral("#a16dda")));
 
     auto* line = new QWidget(bar);
     line->setGeometry(QRectF(0, 39.5, W, 0.5).toAlignedRect());
-    fill(line, getColor(QStringLiteral("#c7c7c7")));
+    fillBackground(line, getColor(QStringLiteral("#c7c7c7")));
 }
 
 QList<Button*> MoneyViewController::btnArray() const

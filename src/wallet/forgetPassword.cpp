@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
@@ -21,14 +22,6 @@ namespace {
 const QColor kPage(247, 247, 247);
 const QColor kCaption(98, 98, 98);
 const QColor kLine(200, 200, 200);
-
-void fill(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 Label* caption(QWidget* parent, const QString& text, int y)
 {
@@ -52,7 +45,7 @@ void line(QWidget* parent, const QRectF& frame)
 {
     auto* line = new QWidget(parent);
     line->setGeometry(frame.toAlignedRect());
-    fill(line, kLine);
+    fillBackground(line, kLine);
 }
 
 }  // namespace
@@ -65,7 +58,7 @@ void forgetPassword::viewDidLoad()
     BaseviewController::viewDidLoad();
     setTitle(QStringLiteral("忘记支付密码"));
     QWidget* root = view();
-    fill(root, kPage);
+    fillBackground(root, kPage);
     const QSize screen = Window::screenSize();
     const double W = screen.width();
     const double H = screen.height();

@@ -3,6 +3,7 @@
 #include "platform/core/LogScrubber.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/KeyboardAvoidance.h"
 #include "platform/ui/Label.h"
@@ -22,19 +23,11 @@ namespace {
 // The system's grouped-table grey.
 const QColor kGroupedGrey(239, 239, 244);
 
-void fill(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QWidget* panel(QWidget* parent, const QRectF& frame)
 {
     auto* panel = new QWidget(parent);
     panel->setGeometry(frame.toRect());
-    fill(panel, Qt::white);
+    fillBackground(panel, Qt::white);
     return panel;
 }
 
@@ -69,7 +62,7 @@ void getMoney::viewDidLoad()
     BaseviewController::viewDidLoad();
     setTitle(QStringLiteral("提现"));
     QWidget* root = view();
-    fill(root, kGroupedGrey);
+    fillBackground(root, kGroupedGrey);
     const int W = Window::screenSize().width();
 
     QWidget* balance = panel(root, QRectF(0, 82, W, 55));

@@ -209,3 +209,20 @@ TEST_F(NavigationControllerTest, AScreenPushedTwiceOrFromElsewhereIsRefused)
 }
 
 }  // namespace
+
+TEST_F(NavigationControllerTest, ChangingTheBarsTranslucencyMovesTheScreenAtOnce)
+{
+    auto nav = showStack();
+    auto a = nav->topViewController();
+    nav->navigationBar()->setTranslucent(false);
+    EXPECT_EQ(a->view()->geometry(), QRect(0, 64, 375, 603));
+    nav->navigationBar()->setTranslucent(true);
+    EXPECT_EQ(a->view()->geometry(), QRect(0, 0, 375, 667));
+
+    // A bar that outlives its stack moves nothing any more.
+    QPointer<NavigationBar> bar = nav->navigationBar();
+    window().setRootViewController(nullptr);
+    nav.reset();
+    if (bar)
+        bar->setTranslucent(false);
+}

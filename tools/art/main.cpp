@@ -1,5 +1,6 @@
 // Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
 #include "MissionDetailArt.h"
+#include "PublishingArt.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -255,5 +256,6 @@ int main(int argc, char** argv)
     missionListArt(dir);
     yellow(dir + "/yellow@2x.png");
     drawMissionDetailArt(dir);
+    drawPublishingArt(dir);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "StubMissionLists.h"
 #include "StubMissions.h"
 #include "StubPartners.h"
+#include "StubPublishing.h"
 #include "StubSignature.h"
 #include "StubWallet.h"
 
@@ -35,6 +36,7 @@ StubApi::StubApi(const QString& answersFile)
     m_ownAreas.push_back(std::make_unique<StubMissionLists>(m_world, m_sample));
     m_ownAreas.push_back(std::make_unique<StubMissionDetail>(m_world, m_sample));
     m_ownAreas.push_back(std::make_unique<StubPartners>(m_world));
+    m_ownAreas.push_back(std::make_unique<StubPublishing>(m_world));
     for (const auto& area : m_ownAreas)
         m_areas.push_back(area.get());
 }

@@ -9,4 +9,11 @@
 class StubMessages {
 public:
     StubMessages() = default;
+
+    // The messages sent to an account that it has not read yet (the home tab's counter).
+    qint64 unreadCount(qint64 userId) const
+    {
+        Q_UNUSED(userId);
+        return 0;
+    }
 };

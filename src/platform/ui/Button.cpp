@@ -163,6 +163,13 @@ void Button::setBorder(double width, const QColor& color)
     update();
 }
 
+void Button::setBorderDashes(double on, double off)
+{
+    m_dashOn = std::max(0.0, on);
+    m_dashOff = std::max(0.0, off);
+    update();
+}
+
 void Button::setImageEdgeInsets(const QMarginsF& insets)
 {
     m_imageInsets = insets;
@@ -260,7 +267,16 @@ void Button::paintEvent(QPaintEvent*)
         painter.setClipping(false);
         const double half = m_borderWidth / 2.0;
         const QRectF line = bounds.adjusted(half, half, -half, -half);
-        painter.setPen(QPen(m_borderColor, m_borderWidth));
+        QPen pen(m_borderColor, m_borderWidth);
+        if (m_dashOn > 0 && m_dashOff > 0) {
+            // Square caps lengthen each dash by half the width at both ends; the dashes are
+            // drawn that long with flat ends instead (Qt counts a pattern in line widths).
+            const double w = m_borderWidth;
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setDashPattern({(m_dashOn + w) / w, std::max(0.0, m_dashOff - w) / w});
+            pen.setDashOffset(0.5);
+        }
+        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(line, std::max(0.0, m_cornerRadius - half), std::max(0.0, m_cornerRadius - half));
     }

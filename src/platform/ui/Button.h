@@ -67,6 +67,12 @@ public:
     void setBorder(double width, const QColor& color);
     double borderWidth() const { return m_borderWidth; }
     QColor borderColor() const { return m_borderColor; }
+    // Makes the border a dashed line: `on` points drawn, then `off` points left out, along the
+    // bounds, each dash with square caps (half the line width longer at both ends). 0 and 0
+    // (the default) draw it solid.
+    void setBorderDashes(double on, double off);
+    double borderDashOn() const { return m_dashOn; }
+    double borderDashOff() const { return m_dashOff; }
 
     // Edge insets of the image and of the title, as on the phone: the rect the piece is centred
     // in is the button's content rect inset by the margins (a negative margin widens it), so a
@@ -111,6 +117,8 @@ private:
     bool m_clips = false;
     double m_borderWidth = 0.0;
     QColor m_borderColor;
+    double m_dashOn = 0.0;
+    double m_dashOff = 0.0;
     QMarginsF m_imageInsets;
     QMarginsF m_titleInsets;
     Action m_action;

@@ -56,8 +56,11 @@ void NavigationBar::setBarTintColor(const QColor& color)
 
 void NavigationBar::setTranslucent(bool translucent)
 {
+    const bool changed = translucent != m_translucent;
     m_translucent = translucent;
     update();
+    if (changed && m_layoutChanged)
+        m_layoutChanged();
 }
 
 void NavigationBar::setTintColor(const QColor& color)

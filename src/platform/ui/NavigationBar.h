@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class BarButtonItem;
@@ -27,8 +28,12 @@ public:
     // Invalid (the default) is the platform's light grey-white.
     QColor barTintColor() const { return m_barTint; }
     void setBarTintColor(const QColor& color);
+    // Under a translucent bar the top screen's view starts at the window's top, under an opaque
+    // one just below the bar; a change moves the view at once.
     bool isTranslucent() const { return m_translucent; }
     void setTranslucent(bool translucent);
+    // Told after a change that moves what lies under the bar; the stack lays its top screen out.
+    void setLayoutChanged(std::function<void()> callback) { m_layoutChanged = std::move(callback); }
     // The colour of text items.
     QColor tintColor() const { return m_tint; }
     void setTintColor(const QColor& color);
@@ -62,6 +67,7 @@ private:
 
     QColor m_barTint;
     bool m_translucent = true;
+    std::function<void()> m_layoutChanged;
     QColor m_tint;
     bool m_shadowHidden = false;
     NavigationItem* m_item = nullptr;

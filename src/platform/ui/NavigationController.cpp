@@ -59,6 +59,7 @@ private:
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
     : m_bar(new NavigationBar)
 {
+    m_bar->setLayoutChanged([this] { layoutTop(); });
     if (root) {
         adoptChild(*root);
         m_stack.push_back(std::move(root));
@@ -68,6 +69,8 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 NavigationController::~NavigationController()
 {
     m_swipeFilter.reset();
+    if (m_bar)
+        m_bar->setLayoutChanged({});
     for (const auto& child : m_stack) {
         releaseChild(*child);
         detachChildView(*child);

@@ -1,0 +1,193 @@
+#include "MissionsScreenTest.h"
+
+#include "StubApi.h"
+#include "missions/ChooseMissonTypeViewController.h"
+#include "missions/ChooseSchoolViewChotroller.h"
+#include "missions/HomePageViewController.h"
+#include "missions/SendMissionPictureStrip.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "shell/ApiRequest.h"
+#include "shell/GetData.h"
+#include "shell/GetUrl.h"
+#include "support/LocalStub.h"
+#include "wallet/PayViewController.h"
+
+#include <QJsonArray>
+
+namespace {
+
+// The publishing screens against the local stub that scripts/run starts, signed in with its
+// sample account; the payment screen is the real one.
+class StubPublishingTest : public MissionsScreenTest {
+protected:
+    void SetUp() override
+    {
+        MissionsScreenTest::SetUp();
+        m_stub = startLocalStub(tempPath("stub"));
+        ASSERT_TRUE(m_stub);
+        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(m_stub->apiPort()));
+        settings().setValue("pictures/upload_url", QString("http://localhost:%1/upload").arg(m_stub->storePort()));
+        environment().defaults->set("KTOKEN", StubApi::tokenFor("13800000000"));
+        ScreenRegistry::registerClass("PayViewController", [](const QVariantMap& properties) {
+            auto screen = std::make_shared<PayViewController>();
+            screen->setMoney(properties.value("money").toString());
+            screen->setMission_id(properties.value("mission_id").toString());
+            screen->setBatch_id(properties.value("batch_id").toString());
+            return std::static_pointer_cast<ViewController>(screen);
+        });
+
+        home = std::make_shared<HomePageViewController>();
+        nav = std::make_shared<NavigationController>(home);
+        tabs = std::make_shared<TabBarController>();
+        tabs->setViewControllers({nav});
+        window().setRootViewController(tabs);
+        drain();
+    }
+
+    void TearDown() override
+    {
+        home.reset();
+        MissionsScreenTest::TearDown();
+        m_stub->stop();
+    }
+
+    QJsonObject call(const QString& api, QVariantMap params)
+    {
+        params.insert(ApiRequest::sessionParams());
+        std::optional<QJsonObject> answer;
+        ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
+                        [&](const HttpError&) { answer = QJsonObject(); });
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        return answer.value_or(QJsonObject());
+    }
+
+    template <typename T>
+    std::shared_ptr<T> waitForTop()
+    {
+        std::shared_ptr<T> top;
+        EXPECT_TRUE(waitFor([&] { return bool(top = std::dynamic_pointer_cast<T>(driver().topViewController())); }));
+        return top;
+    }
+
+    void chooseSchool(ChooseSchoolViewChotroller& chooser, const QString& text, const QString& school)
+    {
+        ASSERT_TRUE(driver().tapName("schoolSearchButton"));
+        ASSERT_TRUE(driver().type(chooser.searchBar()->textField(), text));
+        ASSERT_TRUE(waitFor([&] { return driver().findByText(school) != nullptr; }));
+        ASSERT_TRUE(driver().tapText(school));
+        drain();
+    }
+
+    void typeDigits(const QString& digits)
+    {
+        for (const QChar c : digits) {
+            QWidget* key = nullptr;
+            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
+                if (ScreenDriver::textOf(candidate) == QString(c))
+                    key = candidate;
+            ASSERT_NE(key, nullptr);
+            ASSERT_TRUE(driver().tap(key));
+        }
+    }
+
+    std::shared_ptr<HomePageViewController> home;
+
+private:
+    std::unique_ptr<StubServers> m_stub;
+};
+
+}  // namespace
+
+TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMission)
+{
+    ASSERT_TRUE(waitFor([&] { return home->needconfirm()->text() == "60\n\n未确认"; }));
+    EXPECT_NE(home->newadd()->text(), "0\n\n新增报名") << "the sample missions have takers";
+    EXPECT_EQ(home->newmsg()->text(), "0\n\n新消息");
+
+    ASSERT_TRUE(driver().tapText("多人任务"));
+    auto types = waitForTop<ChooseMissonTypeViewController>();
+    ASSERT_TRUE(types);
+    ASSERT_TRUE(waitFor([&] { return types->typeButtons().size() == 12; }));
+    driver().shot("types");
+    ASSERT_TRUE(driver().tapText("问卷调查"));
+    auto compose = waitForTop<SendMissionViewController>();
+    ASSERT_TRUE(compose);
+    EXPECT_EQ(compose->missionTypeID(), "2");
+
+    ASSERT_TRUE(driver().type(compose->describeTextView(), "填写一份校园咖啡问卷"));
+    ASSERT_TRUE(driver().tap(compose->schoolLabel()));
+    auto chooser = waitForTop<ChooseSchoolViewChotroller>();
+    ASSERT_TRUE(chooser);
+    chooseSchool(*chooser, "复旦", "复旦大学");
+    chooseSchool(*chooser, "同济", "同济大学");
+    EXPECT_EQ(chooser->mainArray().size(), 2);
+    driver().shot("schools");
+    ASSERT_TRUE(driver().tapText("保存"));
+    drain();
+    ASSERT_EQ(driver().topViewController(), compose);
+    EXPECT_EQ(compose->schoolLabel()->text(), "复旦大学,同济大学");
+
+    ASSERT_TRUE(driver().tapName(QString("stepper%1").arg(SendMissionViewController::CommissionPlus)));
+    ASSERT_TRUE(driver().tapName(QString("stepper%1").arg(SendMissionViewController::PlacesPlus)));
+    EXPECT_EQ(compose->moneyLabelTotal()->text(), "总金额18.0元");
+    pickedPictures = {picture(Qt::red)};
+    ASSERT_TRUE(driver().tap(compose->picView()->takePhoneBut()));
+    ASSERT_TRUE(driver().tapAlertAction("图库"));
+    ASSERT_TRUE(waitFor([&] { return compose->photos().size() == 1; }));
+    driver().shot("composed");
+
+    ASSERT_TRUE(driver().tapText("立即支付"));
+    auto pay = waitForTop<PayViewController>();
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->money(), "18.0");
+    EXPECT_FALSE(pay->batch_id().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return pay->yemonge().has_value(); }));
+    EXPECT_EQ(pay->YE()->text(), "余额: ¥235.50");
+    driver().shot("payment");
+
+    ASSERT_TRUE(driver().tapText("立即支付"));
+    drain();
+    typeDigits("123456");
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
+    letToastsEnd(1.1);
+    ASSERT_TRUE(waitFor([&] { return driver().topViewController() == home; }));
+
+    const QJsonObject user = call("v3/vkt/api/user", {});
+    EXPECT_EQ(user.value("data").toObject().value("balance").toString(), "217.50");
+    const QJsonObject again = call("v3/vkt/api/balance_pay", {{"batch_id", pay->batch_id()}, {"pay_password", "123456"}});
+    EXPECT_EQ(again.value("msg").toString(), "该任务已支付") << "the mission was kept, and is paid";
+}
+
+TEST_F(StubPublishingTest, TheStubTakesAWebMissionOnlyAsAPostWithTheFieldsInTheBody)
+{
+    auto compose = pushCompose(3, "10", "网络推广");
+    compose->describeTextView()->setText("关注公众号并转发");
+    compose->WebLink()->setText("https://example.com/a?b=1");
+    compose->schoolsChosen({{"101", "复旦大学"}});
+    ASSERT_TRUE(driver().tapText("立即支付"));
+    auto pay = waitForTop<PayViewController>();
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->money(), "4.0");
+
+    // The same fields signed into the URL are refused.
+    QVariantMap params = ApiRequest::sessionParams();
+    params.insert("describe", "x");
+    const QString url = GetUrl().getRequestWithUrL(ApiRequest::baseUrl() + "v3/vkt/api/send_mission", &params);
+    std::optional<QJsonObject> answer;
+    GetData::requestURL(url, "POST", {{"mission_type_id", "10"}, {"describe", "x"}}, {},
+                        [&](const QJsonObject& a) { answer = a; }, [&](const HttpError&) { answer = QJsonObject(); });
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->value("status").toString(), "false");
+    EXPECT_EQ(answer->value("msg").toString(), "参数错误");
+
+    const QJsonObject schools = call("v3/vkt/api/search_school", {{"school", "上海"}});
+    const QJsonArray found = schools.value("data").toArray();
+    EXPECT_GE(found.size(), 5);
+    for (const QJsonValue& school : found)
+        EXPECT_TRUE(school.toObject().value("sh_school").toString().contains("上海"));
+    EXPECT_TRUE(call("v3/vkt/api/search_school", {{"school", ""}}).value("data").toArray().isEmpty());
+}
