@@ -82,18 +82,6 @@ protected:
         drain();
     }
 
-    void typeDigits(const QString& digits)
-    {
-        for (const QChar c : digits) {
-            QWidget* key = nullptr;
-            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
-                if (ScreenDriver::textOf(candidate) == QString(c))
-                    key = candidate;
-            ASSERT_NE(key, nullptr);
-            ASSERT_TRUE(driver().tap(key));
-        }
-    }
-
     std::shared_ptr<HomePageViewController> home;
 
 private:
@@ -151,7 +139,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     drain();
-    typeDigits("123456");
+    ASSERT_TRUE(driver().typeOnKeys("123456"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
     letToastsEnd(1.1);
     ASSERT_TRUE(waitFor([&] { return driver().topViewController() == home; }));

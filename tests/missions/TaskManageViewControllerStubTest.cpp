@@ -11,12 +11,14 @@
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
+#include "shell/ApiRequest.h"
 #include "shell/MainViewController.h"
 #include "shell/Session.h"
 #include "support/LocalStub.h"
 #include "wallet/PayViewController.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -96,6 +98,41 @@ TEST_F(TaskManageViewControllerStubTest, TheSecondTabListsTheMissionsWaitingForA
     scheduler().advance(1);
     drain();
     driver().shot("tab");
+}
+
+TEST_F(TaskManageViewControllerStubTest, MissionsPublishedInTheRunComeFirstWaitingForPayment)
+{
+    // Published as the compose screen publishes: one taker, then three places.
+    const auto publish = [&](QVariantMap params) {
+        params.insert(ApiRequest::sessionParams());
+        params.insert("mission_type_id", "2");
+        params.insert("school_id", "101");
+        params.insert("describe", "填写一份校园咖啡问卷");
+        std::optional<QJsonObject> answer;
+        ApiRequest::get(ApiRequest::baseUrl(), "v3/vkt/api/send_mission", params, [&](const QJsonObject& a) { answer = a; },
+                        [&](const HttpError&) { answer = QJsonObject(); });
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->value("status").toString(), "true");
+        return answer->value("data").toVariant().toString();
+    };
+    const QString single = publish({{"money", "5.0"}});
+    const QString multi = publish({{"money", "9.0"}, {"max_join_number", "3"}});
+    ASSERT_FALSE(single.isEmpty());
+    ASSERT_FALSE(multi.isEmpty());
+
+    open();
+    ASSERT_EQ(table(0)->missionIdAt(0), single);
+    scheduler().advance(1);
+    drain();
+    EXPECT_TRUE(cell(0, 0)->GoonBtn()->isVisible());
+    EXPECT_TRUE(cell(0, 0)->imagview()->isVisible());
+    EXPECT_EQ(cell(0, 0)->titleLable()->text(), "填写一份校园咖啡问卷");
+
+    ASSERT_TRUE(driver().tapText("多人任务"));
+    ASSERT_TRUE(waitUntilIdle(0));
+    ASSERT_EQ(table(0)->missionIdAt(0), multi);
+    EXPECT_EQ(cell(0, 0)->CYLable()->text(), "0/3");
+    EXPECT_TRUE(cell(0, 0)->GoonBtn()->isVisible());
 }
 
 TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromTheBalance)
