@@ -1,5 +1,6 @@
 // Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
 #include "MissionDetailArt.h"
+#include "Picture.h"
 #include "PublishingArt.h"
 
 #include <QGuiApplication>
@@ -111,20 +112,6 @@ void refreshFrames(const QString& dir)
         p.end();
         image.save(dir + QString::asprintf("/refresh_%03d.png", i + 1));
     }
-}
-
-// A picture of w x h points at twice the scale, drawn by `glyph` in point coordinates.
-void drawPicture(const QString& path, int w, int h, const Glyph& glyph)
-{
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    glyph(p);
-    p.end();
-    image.setDevicePixelRatio(2);
-    image.save(path);
 }
 
 // The face of the payment-password screens' buttons: the wallet yellow, 300 x 40 points.
