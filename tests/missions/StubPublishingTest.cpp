@@ -1,18 +1,26 @@
 #include "MissionsScreenTest.h"
 
 #include "StubApi.h"
+#include "app/ScreenCatalog.h"
 #include "missions/ChooseMissonTypeViewController.h"
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/HomePageViewController.h"
+#include "missions/HelpOtherTableView.h"
 #include "missions/SendMissionPictureStrip.h"
+#include "missions/ShowTableViewCell.h"
+#include "missions/TaskManageViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "shell/ApiRequest.h"
 #include "shell/GetData.h"
 #include "shell/GetUrl.h"
+#include "shell/MainViewController.h"
+#include "shell/Session.h"
 #include "support/LocalStub.h"
 #include "wallet/PayViewController.h"
 
@@ -190,4 +198,62 @@ TEST_F(StubPublishingTest, TheStubTakesAWebMissionOnlyAsAPostWithTheFieldsInTheB
     for (const QJsonValue& school : found)
         EXPECT_TRUE(school.toObject().value("sh_school").toString().contains("上海"));
     EXPECT_TRUE(call("v3/vkt/api/search_school", {{"school", ""}}).value("data").toArray().isEmpty());
+}
+
+TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUnpaid)
+{
+    // The application's own tab bar and screens, as scripts/run shows them.
+    ScreenCatalog::registerAll();
+    Session::showTabBar();
+    auto main = std::dynamic_pointer_cast<MainViewController>(window().rootViewController());
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->selectedIndex(), 0);
+    auto stack = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
+    ASSERT_TRUE(stack);
+    auto start = std::dynamic_pointer_cast<HomePageViewController>(stack->viewControllers().front());
+    ASSERT_TRUE(start) << "the first tab is the home tab";
+    ASSERT_TRUE(waitFor([&] { return start->needconfirm()->text() == "60\n\n未确认"; }));
+
+    ASSERT_TRUE(driver().tapText("单人任务"));
+    ASSERT_TRUE(waitForTop<ChooseMissonTypeViewController>());
+    ASSERT_TRUE(waitFor([&] { return driver().findByText("跑腿代购") != nullptr; }));
+    ASSERT_TRUE(driver().tapText("跑腿代购"));
+    auto compose = waitForTop<SendMissionViewController>();
+    ASSERT_TRUE(compose);
+    EXPECT_EQ(compose->title(), "发布单人任务");
+    ASSERT_TRUE(driver().type(compose->describeTextView(), "帮忙取一个快递"));
+    ASSERT_TRUE(driver().tap(compose->schoolLabel()));
+    auto chooser = waitForTop<ChooseSchoolViewChotroller>();
+    ASSERT_TRUE(chooser);
+    chooseSchool(*chooser, "同济", "同济大学");
+    ASSERT_TRUE(driver().tapText("保存"));
+    drain();
+    ASSERT_EQ(driver().topViewController(), compose);
+
+    ASSERT_TRUE(driver().tapText("立即支付"));
+    auto pay = waitForTop<PayViewController>();
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->money(), "2.0");
+    const QString missionId = pay->mission_id();
+    ASSERT_FALSE(missionId.isEmpty());
+
+    // Not paid yet: the management tab lists the mission first, with its payment still to make.
+    stack->popToRootViewController(false);
+    drain();
+    ASSERT_TRUE(driver().tapText("任务管理"));
+    auto manage = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
+    ASSERT_TRUE(manage);
+    auto lists = std::dynamic_pointer_cast<TaskManageViewController>(manage->viewControllers().front());
+    ASSERT_TRUE(lists);
+    HelpOtherTableView* waiting = lists->tableOf(0);
+    ASSERT_TRUE(waitFor([&] {
+        return waiting->count() > 0 && !RefreshHeader::of(waiting)->isRefreshing() &&
+               !LoadMoreFooter::of(waiting)->isRefreshing();
+    }));
+    EXPECT_EQ(waiting->missionIdAt(0), missionId);
+    auto* row = dynamic_cast<ShowTableViewCell*>(waiting->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->GoonBtn()->isVisible()) << "the row offers to pay for it";
+    EXPECT_EQ(row->titleLable()->text(), "帮忙取一个快递");
+    driver().shot("published-listed");
 }
