@@ -2,8 +2,9 @@
 // targets, the empty-comments sofa and the like marks.
 #include "MissionDetailArt.h"
 
+#include "ArtCanvas.h"
+
 #include <QFont>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,15 +21,7 @@ using Drawing = std::function<void(QPainter&, QSizeF)>;
 // Draws a picture of `size` points at twice the scale into dir/name@2x.png.
 void draw(const QString& dir, const QString& name, QSizeF size, const Drawing& drawing)
 {
-    QImage image(qRound(size.width() * 2), qRound(size.height() * 2), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    drawing(p, size);
-    p.end();
-    image.setDevicePixelRatio(2);
-    image.save(dir + "/" + name + "@2x.png");
+    drawPicture(dir + "/" + name + "@2x.png", size.width(), size.height(), [&](QPainter& p) { drawing(p, size); });
 }
 
 QPen pen(const QColor& colour, double width)

@@ -1,10 +1,9 @@
 #include "PublishingArt.h"
 
-#include <QImage>
+#include "ArtCanvas.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-#include <functional>
 
 namespace {
 
@@ -12,21 +11,6 @@ const QColor kAccent("#a16dda");
 const QColor kGrey("#c7c7c7");
 const QColor kText("#8c88a0");
 
-using Glyph = std::function<void(QPainter&)>;
-
-// A picture of w × h points at twice the scale.
-void draw(const QString& path, double w, double h, const Glyph& glyph)
-{
-    QImage image(int(w * 2), int(h * 2), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    glyph(p);
-    p.end();
-    image.setDevicePixelRatio(2);
-    image.save(path);
-}
 
 void person(QPainter& p, QPointF at, double size)
 {
@@ -60,17 +44,17 @@ void cross(QPainter& p, QPointF centre, double half, const QColor& colour, doubl
 void drawPublishingArt(const QString& dir)
 {
     const QString at2x = QStringLiteral("@2x.png");
-    draw(dir + "/a_single_task" + at2x, 64, 64, [](QPainter& p) {
+    drawPicture(dir + "/a_single_task" + at2x, 64, 64, [](QPainter& p) {
         kindTile(p, kAccent, [](QPainter& q) { person(q, QPointF(32, 34), 30); });
     });
-    draw(dir + "/many_tasks" + at2x, 64, 64, [](QPainter& p) {
+    drawPicture(dir + "/many_tasks" + at2x, 64, 64, [](QPainter& p) {
         kindTile(p, QColor("#7986cb"), [](QPainter& q) {
             person(q, QPointF(19, 38), 20);
             person(q, QPointF(45, 38), 20);
             person(q, QPointF(32, 32), 24);
         });
     });
-    draw(dir + "/web_task" + at2x, 64, 64, [](QPainter& p) {
+    drawPicture(dir + "/web_task" + at2x, 64, 64, [](QPainter& p) {
         kindTile(p, QColor("#4db6ac"), [](QPainter& q) {
             q.setBrush(Qt::NoBrush);
             q.setPen(QPen(Qt::white, 2.5));
@@ -84,7 +68,7 @@ void drawPublishingArt(const QString& dir)
     });
 
     // The search button: a magnifier and what it is for.
-    draw(dir + "/search" + at2x, 96, 20, [](QPainter& p) {
+    drawPicture(dir + "/search" + at2x, 96, 20, [](QPainter& p) {
         p.setPen(QPen(kText, 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(8, 9), 5.5, 5.5);
@@ -98,7 +82,7 @@ void drawPublishingArt(const QString& dir)
     });
 
     // The chips' delete badge.
-    draw(dir + "/delete2" + at2x, 17.5, 17.5, [](QPainter& p) {
+    drawPicture(dir + "/delete2" + at2x, 17.5, 17.5, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor("#ff5a5f"));
         p.drawEllipse(QRectF(0.5, 0.5, 16.5, 16.5));
@@ -106,7 +90,7 @@ void drawPublishingArt(const QString& dir)
     });
 
     // A picture's delete button.
-    draw(dir + "/delete" + at2x, 23, 23, [](QPainter& p) {
+    drawPicture(dir + "/delete" + at2x, 23, 23, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 140));
         p.drawEllipse(QRectF(1, 1, 21, 21));
@@ -114,7 +98,7 @@ void drawPublishingArt(const QString& dir)
     });
 
     // The add button's picture: a camera.
-    draw(dir + "/add_to" + at2x, 30, 24, [](QPainter& p) {
+    drawPicture(dir + "/add_to" + at2x, 30, 24, [](QPainter& p) {
         p.setPen(QPen(kGrey, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         QPainterPath body;
@@ -138,6 +122,6 @@ void drawPublishingArt(const QString& dir)
                 p.drawLine(QPointF(12.5, 7.5), QPointF(12.5, 17.5));
         };
     };
-    draw(dir + "/minus" + at2x, 25, 25, stepper(false));
-    draw(dir + "/add" + at2x, 25, 25, stepper(true));
+    drawPicture(dir + "/minus" + at2x, 25, 25, stepper(false));
+    drawPicture(dir + "/add" + at2x, 25, 25, stepper(true));
 }

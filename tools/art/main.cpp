@@ -1,4 +1,5 @@
 // Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
+#include "ArtCanvas.h"
 #include "MissionDetailArt.h"
 #include "PublishingArt.h"
 
@@ -15,22 +16,14 @@ namespace {
 const QColor kGrey("#8c88a0");
 const QColor kAccent("#a16dda");
 
-using Glyph = std::function<void(QPainter&)>;
-
+// A tab icon: 30 x 30 points, drawn with a round 2-point line in `colour`.
 void drawIcon(const QString& path, const QColor& colour, const Glyph& glyph)
 {
-    // 30 x 30 points at twice the scale.
-    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    glyph(p);
-    p.end();
-    image.setDevicePixelRatio(2);
-    image.save(path);
+    drawPicture(path, 30, 30, [&](QPainter& p) {
+        p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        glyph(p);
+    });
 }
 
 void home(QPainter& p)
@@ -111,20 +104,6 @@ void refreshFrames(const QString& dir)
         p.end();
         image.save(dir + QString::asprintf("/refresh_%03d.png", i + 1));
     }
-}
-
-// A picture of w x h points at twice the scale, drawn by `glyph` in point coordinates.
-void drawPicture(const QString& path, int w, int h, const Glyph& glyph)
-{
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    glyph(p);
-    p.end();
-    image.setDevicePixelRatio(2);
-    image.save(path);
 }
 
 // The face of the payment-password screens' buttons: the wallet yellow, 300 x 40 points.
