@@ -1,6 +1,5 @@
 #include "MissionsScreenTest.h"
 
-#include "StubApi.h"
 #include "app/ScreenCatalog.h"
 #include "missions/ChooseMissonTypeViewController.h"
 #include "missions/ChooseSchoolViewChotroller.h"
@@ -21,7 +20,7 @@
 #include "shell/GetUrl.h"
 #include "shell/MainViewController.h"
 #include "shell/Session.h"
-#include "support/LocalStub.h"
+#include "support/WithLocalStub.h"
 #include "wallet/PayViewController.h"
 
 #include <QJsonArray>
@@ -30,16 +29,12 @@ namespace {
 
 // The publishing screens against the local stub that scripts/run starts, signed in with its
 // sample account; the payment screen is the real one.
-class StubPublishingTest : public MissionsScreenTest {
+class StubPublishingTest : public WithLocalStub<MissionsScreenTest> {
 protected:
     void SetUp() override
     {
-        MissionsScreenTest::SetUp();
-        m_stub = startLocalStub(tempPath("stub"));
-        ASSERT_TRUE(m_stub);
-        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(m_stub->apiPort()));
-        settings().setValue("pictures/upload_url", QString("http://localhost:%1/upload").arg(m_stub->storePort()));
-        environment().defaults->set("KTOKEN", StubApi::tokenFor("13800000000"));
+        WithLocalStub<MissionsScreenTest>::SetUp();
+        useSampleAccount();
         ScreenRegistry::registerClass("PayViewController", [](const QVariantMap& properties) {
             auto screen = std::make_shared<PayViewController>();
             screen->setMoney(properties.value("money").toString());
@@ -59,18 +54,7 @@ protected:
     void TearDown() override
     {
         home.reset();
-        MissionsScreenTest::TearDown();
-        m_stub->stop();
-    }
-
-    QJsonObject call(const QString& api, QVariantMap params)
-    {
-        params.insert(ApiRequest::sessionParams());
-        std::optional<QJsonObject> answer;
-        ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
-                        [&](const HttpError&) { answer = QJsonObject(); });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
-        return answer.value_or(QJsonObject());
+        WithLocalStub<MissionsScreenTest>::TearDown();
     }
 
     template <typename T>
@@ -81,31 +65,29 @@ protected:
         return top;
     }
 
-    void chooseSchool(ChooseSchoolViewChotroller& chooser, const QString& text, const QString& school)
+    // From the compose screen's school row: each school searched by a part of its name and
+    // tapped among the results, then "保存" back to the compose screen.
+    void chooseSchools(const std::shared_ptr<SendMissionViewController>& compose,
+                       const QList<std::pair<QString, QString>>& searches)
     {
-        ASSERT_TRUE(driver().tapName("schoolSearchButton"));
-        ASSERT_TRUE(driver().type(chooser.searchBar()->textField(), text));
-        ASSERT_TRUE(waitFor([&] { return driver().findByText(school) != nullptr; }));
-        ASSERT_TRUE(driver().tapText(school));
-        drain();
-    }
-
-    void typeDigits(const QString& digits)
-    {
-        for (const QChar c : digits) {
-            QWidget* key = nullptr;
-            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
-                if (ScreenDriver::textOf(candidate) == QString(c))
-                    key = candidate;
-            ASSERT_NE(key, nullptr);
-            ASSERT_TRUE(driver().tap(key));
+        ASSERT_TRUE(driver().tap(compose->schoolLabel()));
+        auto chooser = waitForTop<ChooseSchoolViewChotroller>();
+        ASSERT_TRUE(chooser);
+        for (const auto& [text, school] : searches) {
+            ASSERT_TRUE(driver().tapName("schoolSearchButton"));
+            ASSERT_TRUE(driver().type(chooser->searchBar()->textField(), text));
+            ASSERT_TRUE(waitFor([&] { return driver().findByText(school) != nullptr; }));
+            ASSERT_TRUE(driver().tapText(school));
+            drain();
         }
+        EXPECT_EQ(chooser->mainArray().size(), searches.size());
+        driver().shot("schools");
+        ASSERT_TRUE(driver().tapText("保存"));
+        drain();
+        ASSERT_EQ(driver().topViewController(), compose);
     }
 
     std::shared_ptr<HomePageViewController> home;
-
-private:
-    std::unique_ptr<StubServers> m_stub;
 };
 
 }  // namespace
@@ -127,16 +109,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     EXPECT_EQ(compose->missionTypeID(), "2");
 
     ASSERT_TRUE(driver().type(compose->describeTextView(), "填写一份校园咖啡问卷"));
-    ASSERT_TRUE(driver().tap(compose->schoolLabel()));
-    auto chooser = waitForTop<ChooseSchoolViewChotroller>();
-    ASSERT_TRUE(chooser);
-    chooseSchool(*chooser, "复旦", "复旦大学");
-    chooseSchool(*chooser, "同济", "同济大学");
-    EXPECT_EQ(chooser->mainArray().size(), 2);
-    driver().shot("schools");
-    ASSERT_TRUE(driver().tapText("保存"));
-    drain();
-    ASSERT_EQ(driver().topViewController(), compose);
+    ASSERT_NO_FATAL_FAILURE(chooseSchools(compose, {{"复旦", "复旦大学"}, {"同济", "同济大学"}}));
     EXPECT_EQ(compose->schoolLabel()->text(), "复旦大学,同济大学");
 
     ASSERT_TRUE(driver().tapName(QString("stepper%1").arg(SendMissionViewController::CommissionPlus)));
@@ -159,14 +132,14 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     drain();
-    typeDigits("123456");
+    ASSERT_TRUE(driver().tapKeys("123456"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
     letToastsEnd(1.1);
     ASSERT_TRUE(waitFor([&] { return driver().topViewController() == home; }));
 
-    const QJsonObject user = call("v3/vkt/api/user", {});
+    const QJsonObject user = request("v3/vkt/api/user", {});
     EXPECT_EQ(user.value("data").toObject().value("balance").toString(), "217.50");
-    const QJsonObject again = call("v3/vkt/api/balance_pay", {{"batch_id", pay->batch_id()}, {"pay_password", "123456"}});
+    const QJsonObject again = request("v3/vkt/api/balance_pay", {{"batch_id", pay->batch_id()}, {"pay_password", "123456"}});
     EXPECT_EQ(again.value("msg").toString(), "该任务已支付") << "the mission was kept, and is paid";
 }
 
@@ -192,12 +165,12 @@ TEST_F(StubPublishingTest, TheStubTakesAWebMissionOnlyAsAPostWithTheFieldsInTheB
     EXPECT_EQ(answer->value("status").toString(), "false");
     EXPECT_EQ(answer->value("msg").toString(), "参数错误");
 
-    const QJsonObject schools = call("v3/vkt/api/search_school", {{"school", "上海"}});
+    const QJsonObject schools = request("v3/vkt/api/search_school", {{"school", "上海"}});
     const QJsonArray found = schools.value("data").toArray();
     EXPECT_GE(found.size(), 5);
     for (const QJsonValue& school : found)
         EXPECT_TRUE(school.toObject().value("sh_school").toString().contains("上海"));
-    EXPECT_TRUE(call("v3/vkt/api/search_school", {{"school", ""}}).value("data").toArray().isEmpty());
+    EXPECT_TRUE(request("v3/vkt/api/search_school", {{"school", ""}}).value("data").toArray().isEmpty());
 }
 
 TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUnpaid)
@@ -222,13 +195,7 @@ TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUn
     ASSERT_TRUE(compose);
     EXPECT_EQ(compose->title(), "发布单人任务");
     ASSERT_TRUE(driver().type(compose->describeTextView(), "帮忙取一个快递"));
-    ASSERT_TRUE(driver().tap(compose->schoolLabel()));
-    auto chooser = waitForTop<ChooseSchoolViewChotroller>();
-    ASSERT_TRUE(chooser);
-    chooseSchool(*chooser, "同济", "同济大学");
-    ASSERT_TRUE(driver().tapText("保存"));
-    drain();
-    ASSERT_EQ(driver().topViewController(), compose);
+    ASSERT_NO_FATAL_FAILURE(chooseSchools(compose, {{"同济", "同济大学"}}));
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     auto pay = waitForTop<PayViewController>();
