@@ -1,7 +1,9 @@
 #include "app/ScreenCatalog.h"
 
 #include "accounts/BusinessCenterViewController.h"
+#include "accounts/ForgetPasswordViewController.h"
 #include "accounts/LoginViewController.h"
+#include "accounts/RegisterViewController.h"
 #include "messages/NewsViewController.h"
 #include "messages/UserMsgController.h"
 #include "missions/ChooseMissonTypeViewController.h"
@@ -113,6 +115,8 @@ void registerAll()
     ScreenRegistry::registerClass<NewsViewController>(QStringLiteral("NewsViewController"));
     ScreenRegistry::registerClass<BusinessCenterViewController>(QStringLiteral("BusinessCenterViewController"));
     ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    ScreenRegistry::registerClass<RegisterViewController>(QStringLiteral("RegisterViewController"));
+    ScreenRegistry::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
     ScreenRegistry::registerClass(Task_DetailsViewController::kClassName, [](const QVariantMap& properties) {
         auto screen = std::make_shared<Task_DetailsViewController>();
         screen->setMission_id(text(properties, "mission_id"));

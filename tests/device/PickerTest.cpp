@@ -131,3 +131,32 @@ TEST_F(PickerTest, DoublesAnswerLaterLikeTheRealPickers)
     scheduler().runPending();
     EXPECT_TRUE(cancelled);
 }
+
+TEST_F(PickerTest, TheLibraryPickerWithEditingGivesTheCentredSquareOfTheOnePicturePicked)
+{
+    // Portrait, landscape: the edited picture is the one the camera picker would give.
+    for (const QSize size : {QSize(72, 96), QSize(90, 30)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QImage picture = striped(size.width(), size.height());
+        FakePhotoPicker photos(1, {picture, striped(5, 5)});
+        QImage original, edited;
+        photos.presentForEditing(nullptr, [&](const QImage& o, const QImage& e) { original = o; edited = e; },
+                                 [] { FAIL() << "cancelled"; });
+        EXPECT_TRUE(edited.isNull()) << "answers later, like the picker";
+        scheduler().runPending();
+        EXPECT_EQ(original, picture);
+        EXPECT_EQ(edited, CameraPicker::squareCrop(picture));
+        const int side = std::min(size.width(), size.height());
+        EXPECT_EQ(edited.size(), QSize(side, side));
+    }
+
+    // Nothing picked, or the user gave up: the cancellation, never an empty picture.
+    for (const bool cancel : {false, true}) {
+        FakePhotoPicker photos(1, {}, cancel);
+        bool cancelled = false;
+        photos.presentForEditing(nullptr, [](const QImage&, const QImage&) { FAIL() << "edited"; },
+                                 [&] { cancelled = true; });
+        scheduler().runPending();
+        EXPECT_TRUE(cancelled);
+    }
+}

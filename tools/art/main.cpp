@@ -165,18 +165,6 @@ void missionListArt(const QString& dir)
         p.drawLine(QPointF(4, 6), QPointF(8, 6));
         p.drawLine(QPointF(4, 8), QPointF(8, 8));
     });
-    drawPicture(dir + "/head_70_@2x.png", 35, 35, [&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor("#e2e2e2"));
-        p.drawEllipse(QRectF(0, 0, 35, 35));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(11.5, 7, 12, 12));
-        QPainterPath body;
-        body.moveTo(6, 31);
-        body.cubicTo(6, 19, 29, 19, 29, 31);
-        body.closeSubpath();
-        p.drawPath(body);
-    });
     drawPicture(dir + "/certification_26@2x.png", 13, 13, [&](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor("#ffb400"));
@@ -214,6 +202,137 @@ void missionListArt(const QString& dir)
     });
 }
 
+// ---- The accounts screens' pictures
+
+// The avatar placeholder of the centre, the profile and the takers' rows: a grey head and
+// shoulders on a light disc, 70 x 70 points.
+void placeholderAvatar(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#e2e2e2"));
+    p.drawEllipse(QRectF(0, 0, 70, 70));
+    p.setBrush(QColor("#c7c7c7"));
+    p.drawEllipse(QRectF(24, 14, 22, 22));
+    QPainterPath body;
+    body.moveTo(13, 60);
+    body.cubicTo(13, 38, 57, 38, 57, 60);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+// The row icons of the enterprise centre, 22 x 22 points in the accent colour.
+void rowIconPen(QPainter& p)
+{
+    p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+}
+
+void walletIcon(QPainter& p)
+{
+    rowIconPen(p);
+    p.drawRoundedRect(QRectF(2, 5, 18, 13), 2, 2);
+    p.drawLine(QPointF(4, 5), QPointF(15, 2));
+    p.drawRoundedRect(QRectF(13, 9.5, 7, 4), 1, 1);
+}
+
+void opinionIcon(QPainter& p)
+{
+    rowIconPen(p);
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(2, 3, 18, 12), 3, 3);
+    p.drawPath(bubble);
+    p.drawLine(QPointF(7, 15), QPointF(6, 19));
+    p.drawLine(QPointF(6, 19), QPointF(11, 15));
+    for (double x : {7.0, 11.0, 15.0})
+        p.drawPoint(QPointF(x, 9));
+}
+
+void cleanIcon(QPainter& p)
+{
+    rowIconPen(p);
+    p.drawLine(QPointF(3, 5), QPointF(19, 5));
+    p.drawLine(QPointF(8, 5), QPointF(9, 2.5));
+    p.drawLine(QPointF(9, 2.5), QPointF(13, 2.5));
+    p.drawLine(QPointF(13, 2.5), QPointF(14, 5));
+    QPainterPath can;
+    can.moveTo(5, 5);
+    can.lineTo(6.5, 20);
+    can.lineTo(15.5, 20);
+    can.lineTo(17, 5);
+    p.drawPath(can);
+    p.drawLine(QPointF(9, 9), QPointF(9.5, 16));
+    p.drawLine(QPointF(13, 9), QPointF(12.5, 16));
+}
+
+void aboutIcon(QPainter& p)
+{
+    rowIconPen(p);
+    p.drawEllipse(QRectF(2, 2, 18, 18));
+    p.drawLine(QPointF(11, 10), QPointF(11, 15.5));
+    p.drawPoint(QPointF(11, 6.8));
+}
+
+// The tick of the "清理成功" toast: white on the toast's dark box, 37 x 37 points.
+void toastTick(QPainter& p)
+{
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(8, 19);
+    tick.lineTo(15.5, 26.5);
+    tick.lineTo(29, 11);
+    p.drawPath(tick);
+}
+
+// The logo of the about screen: a rounded accent square with a white Q, 90 x 90 points.
+void logo(QPainter& p)
+{
+    QLinearGradient g(0, 0, 0, 90);
+    g.setColorAt(0, kAccent);
+    g.setColorAt(1, QColor("#6f45b0"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0, 0, 90, 90), 12.5, 12.5);
+    p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(22, 20, 46, 46));
+    p.drawLine(QPointF(52, 56), QPointF(66, 70));
+}
+
+// The agreement box of registration, 30 x 30 points: a grey square, or an accent one ticked.
+void agreementBox(QPainter& p, bool checked)
+{
+    const QRectF box(7, 7, 16, 16);
+    if (checked) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawRoundedRect(box, 3, 3);
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath tick;
+        tick.moveTo(10.5, 15);
+        tick.lineTo(13.5, 18);
+        tick.lineTo(19.5, 11.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    } else {
+        p.setPen(QPen(kGrey, 1.2));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(box, 3, 3);
+    }
+}
+
+void accountPictures(const QString& dir)
+{
+    drawPicture(dir + "/head_70_@2x.png", 70, 70, placeholderAvatar);
+    drawPicture(dir + "/account@2x.png", 22, 22, walletIcon);
+    drawPicture(dir + "/opinion@2x.png", 22, 22, opinionIcon);
+    drawPicture(dir + "/clean@2x.png", 22, 22, cleanIcon);
+    drawPicture(dir + "/about_us@2x.png", 22, 22, aboutIcon);
+    drawPicture(dir + "/icon_check(1)@2x.png", 37, 37, toastTick);
+    drawPicture(dir + "/1234@2x.png", 90, 90, logo);
+    drawPicture(dir + "/check@2x.png", 30, 30, [](QPainter& p) { agreementBox(p, true); });
+    drawPicture(dir + "/uncheck@2x.png", 30, 30, [](QPainter& p) { agreementBox(p, false); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -234,6 +353,7 @@ int main(int argc, char** argv)
     refreshFrames(dir);
     missionListArt(dir);
     yellow(dir + "/yellow@2x.png");
+    accountPictures(dir);
     drawMissionDetailArt(dir);
     drawPublishingArt(dir);
     return 0;

@@ -1,5 +1,6 @@
 #include "StubServers.h"
 
+#include "StubAccounts.h"
 #include "StubApi.h"
 #include "StubDns.h"
 #include "StubStore.h"
@@ -121,6 +122,14 @@ bool StubServers::start(int apiPort, int storePort, int dnsPort)
         response.set_content(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(),
                              "application/json; charset=utf-8");
     };
+    // The user agreement: a page, not a JSON answer, fetched without a signature.
+    m_apiServer->Get("/index.php/v3/vkt/index/user_view", [log](const httplib::Request&, httplib::Response& response) {
+        if (log) {
+            std::printf("api   GET /index.php/v3/vkt/index/user_view -> page\n");
+            std::fflush(stdout);
+        }
+        response.set_content(StubAccounts::agreementPage().toStdString(), "text/html; charset=utf-8");
+    });
     m_apiServer->Get(".*", serveApi);
     m_apiServer->Post(".*", serveApi);
 

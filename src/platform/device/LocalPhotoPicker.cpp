@@ -11,8 +11,10 @@ Q_LOGGING_CATEGORY(lcPhotoPicker, "quillora.device.photos")
 
 void LocalPhotoPicker::present(QWidget* parent, Picked picked, Cancelled cancelled)
 {
-    auto* dialog = imageFileDialog(parent, QStringLiteral("照片"), QFileDialog::ExistingFiles);
     const int maximum = maximumCount();
+    // One picture at most (the picker that edits): the dialog takes one file.
+    auto* dialog = imageFileDialog(parent, QStringLiteral("照片"),
+                                   maximum == 1 ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
     // Exactly one of the two answers is given: `accepted` and `rejected` are exclusive.
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
                      [picked = std::move(picked), maximum](const QStringList& files) {

@@ -35,6 +35,25 @@ NavigationBar::NavigationBar(QWidget* parent)
     resize(375, kHeight);
 }
 
+QFont NavigationBar::titleFont() const
+{
+    return m_title->font();
+}
+
+QColor NavigationBar::titleColor() const
+{
+    return m_title->palette().color(QPalette::WindowText);
+}
+
+void NavigationBar::setTitleTextAttributes(const QFont& font, const QColor& color)
+{
+    m_title->setFont(font);
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, color);
+    m_title->setPalette(palette);
+    layoutContent();
+}
+
 NavigationBar::~NavigationBar()
 {
     if (m_item && m_item->m_bar == this)

@@ -40,6 +40,10 @@ public:
     // The hairline along the bar's bottom edge.
     bool isShadowHidden() const { return m_shadowHidden; }
     void setShadowHidden(bool hidden);
+    // The title's font and colour (bold 17 in black unless set).
+    QFont titleFont() const;
+    QColor titleColor() const;
+    void setTitleTextAttributes(const QFont& font, const QColor& color);
 
     // The item shown (none: an empty bar).
     void showItem(NavigationItem* item);

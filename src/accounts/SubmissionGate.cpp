@@ -1,0 +1,3 @@
+#include "accounts/SubmissionGate.h"
+
+Q_LOGGING_CATEGORY(lcSubmission, "quillora.accounts.submission")

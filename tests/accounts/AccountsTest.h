@@ -1,0 +1,146 @@
+#pragma once
+
+#include "app/ScreenCatalog.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/RemoteImageLoader.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/Session.h"
+#include "support/ApiUiTest.h"
+#include "support/FakeCameraPermission.h"
+#include "support/FakeCameraPicker.h"
+#include "support/FakeObjectStore.h"
+#include "support/FakePhotoPicker.h"
+
+#include <QJsonArray>
+
+// An answer in the API's envelope, signed in.
+inline QJsonObject envelope(const QString& status, const QString& message, const QJsonValue& data = {})
+{
+    QJsonObject object{{"status", status}, {"msg", message}, {"is_login", 1}};
+    if (!data.isUndefined() && !data.isNull())
+        object.insert("data", data);
+    return object;
+}
+
+// A screen of another area, standing in for the real one: it keeps the properties its opener
+// gave.
+class OpenedScreen : public ViewController {
+public:
+    explicit OpenedScreen(QVariantMap properties)
+        : properties(std::move(properties))
+    {
+        setTitle(this->properties.value("title").toString());
+    }
+    QVariantMap properties;
+};
+
+// The accounts screens in the phone window against the fake API server and object store,
+// with every screen of the catalogue registered, the wallet as a stand-in, and the device
+// doubles the test scripts.
+class AccountsTest : public ApiUiTest {
+protected:
+    void SetUp() override
+    {
+        ApiUiTest::SetUp();
+        ScreenCatalog::registerAll();
+        ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"),
+                                      [](const QVariantMap& properties) -> std::shared_ptr<ViewController> {
+                                          return std::make_shared<OpenedScreen>(properties);
+                                      });
+        ASSERT_TRUE(store.start());
+        settings().setValue("pictures/upload_url", store.uploadUrl());
+        settings().setValue("pictures/host", store.host());
+        environment().imageLoader = std::make_shared<RemoteImageLoader>(RemoteImageLoader::Options{tempPath("images")});
+        cameraPermission = std::make_shared<FakeCameraPermission>();
+        environment().cameraPermission = cameraPermission;
+        environment().makePhotoPicker = [this](int maximumCount) {
+            auto picker = std::make_shared<FakePhotoPicker>(maximumCount, libraryPictures);
+            photoPickers.append(picker);
+            return picker;
+        };
+        environment().makeCameraPicker = [this] {
+            auto picker = std::make_shared<FakeCameraPicker>(cameraShot);
+            return picker;
+        };
+    }
+
+    void TearDown() override
+    {
+        window().setRootViewController(nullptr);
+        drain();
+        environment().imageLoader.reset();
+        store.stop();
+        ApiUiTest::TearDown();
+    }
+
+    // ---- The fake server
+
+    void answer(const QString& api, const QJsonObject& object, int delayMs = 0)
+    {
+        server().answer(path(api), FakeResponse::json(object).delayed(delayMs));
+    }
+    void answerOnce(const QString& api, const QJsonObject& object, int delayMs = 0)
+    {
+        server().answerOnce(path(api), FakeResponse::json(object).delayed(delayMs));
+    }
+    int requests(const QString& api) { return server().requestCount(path(api)); }
+    std::optional<FakeRequest> lastRequest(const QString& api) { return server().lastRequest(path(api)); }
+    // The request's query pairs other than the signature's, in order.
+    static QStringList keysOf(const FakeRequest& request)
+    {
+        QStringList keys;
+        for (const auto& [key, value] : request.query)
+            if (key != "sig" && key != "timestamp")
+                keys << key;
+        return keys;
+    }
+
+    // ---- The window
+
+    // A navigation stack whose root is `root`, as the window's root.
+    std::shared_ptr<NavigationController> showInStack(std::shared_ptr<ViewController> root)
+    {
+        auto stack = std::make_shared<NavigationController>(std::move(root));
+        window().setRootViewController(stack);
+        drain();
+        return stack;
+    }
+    std::shared_ptr<NavigationController> rootStack() const
+    {
+        return std::dynamic_pointer_cast<NavigationController>(const_cast<AccountsTest*>(this)->window().rootViewController());
+    }
+    template <typename T>
+    std::shared_ptr<T> top()
+    {
+        return std::dynamic_pointer_cast<T>(driver().topViewController());
+    }
+    template <typename T>
+    bool waitForTop()
+    {
+        return waitFor([this] { return top<T>() != nullptr; });
+    }
+    // Lets the toasts standing now run out.
+    void letToastsEnd(double seconds = 2.0)
+    {
+        scheduler().advance(seconds);
+        drain();
+    }
+    bool toastShows(const QString& text) { return driver().toastTexts().contains(text); }
+
+    // A picture of the window at a moment a person would look (with QUILLORA_SHOTS set).
+    void shot(const QString& moment)
+    {
+        drain();
+        driver().shot(moment);
+    }
+
+    FakeObjectStore store;
+    std::shared_ptr<FakeCameraPermission> cameraPermission;
+    QList<QImage> libraryPictures;
+    QImage cameraShot;
+    QList<std::shared_ptr<FakePhotoPicker>> photoPickers;
+};

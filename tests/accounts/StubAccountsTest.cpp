@@ -1,0 +1,168 @@
+#include "accounts/RegisterFinishVierController.h"
+#include "accounts/RegisterViewController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/ApiRequest.h"
+#include "shell/ApiResponse.h"
+#include "shell/MainViewController.h"
+#include "shell/Session.h"
+#include "app/ScreenCatalog.h"
+#include "support/LocalStub.h"
+#include "support/UiTest.h"
+
+#include <QJsonArray>
+
+// The accounts of the local stub, through the client's own request path: registration, the
+// password reset and change, profile changes, feedback and signing out, kept for the run.
+class StubAccountsTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        servers = startLocalStub(tempPath("stub"));
+        ASSERT_TRUE(servers);
+        const QString bundle = tempPath("ca.pem");
+        ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
+        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(servers->apiPort()));
+        environment().http = std::make_shared<HttpClient>(HttpClient::Options{"localhost", bundle});
+        ScreenCatalog::registerAll();
+    }
+    void TearDown() override
+    {
+        window().setRootViewController(nullptr);
+        drain();
+        environment().http.reset();
+        drain();
+        servers->stop();
+        UiTest::TearDown();
+    }
+
+    // One signed GET; with `signedIn`, the stored session token goes with it.
+    QJsonObject request(const QString& api, QVariantMap params = {}, bool signedIn = true)
+    {
+        if (signedIn)
+            params.insert(ApiRequest::sessionParams());
+        std::optional<QJsonObject> answer;
+        ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
+                        [&](const HttpError&) { answer = QJsonObject(); });
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 10000));
+        return answer.value_or(QJsonObject());
+    }
+    QJsonObject open(const QString& api, const QVariantMap& params = {}) { return request(api, params, false); }
+
+    QString signIn(const QString& phone, const QString& password)
+    {
+        const QJsonObject answer = open("v3/vkt/login", {{"username", phone}, {"password", password}});
+        if (!ApiResponse::isSuccess(answer))
+            return {};
+        env::defaults().set("KTOKEN", answer.value("token").toString());
+        return answer.value("token").toString();
+    }
+
+    std::unique_ptr<StubServers> servers;
+};
+
+TEST_F(StubAccountsTest, ANewEnterpriseRegistersSignsInChangesItsProfileSignsOutAndSignsInAgain)
+{
+    const QString phone = "13912345678";
+    // The code must have been sent, and be the sample one.
+    EXPECT_FALSE(ApiResponse::isSuccess(open("v3/vkt/sigup/check_sigup_msg_code", {{"code", "1234"}, {"type", "sigup"}, {"phone", phone}})));
+    EXPECT_FALSE(ApiResponse::isSuccess(open("v3/vkt/sigup/send_sigup_code", {{"phone", "13800000000"}})))
+        << "a number already registered";
+    ASSERT_TRUE(ApiResponse::isSuccess(open("v3/vkt/sigup/send_sigup_code", {{"phone", phone}})));
+    EXPECT_FALSE(ApiResponse::isSuccess(open("v3/vkt/sigup/check_sigup_msg_code", {{"code", "0000"}, {"type", "sigup"}, {"phone", phone}})));
+    ASSERT_TRUE(ApiResponse::isSuccess(open("v3/vkt/sigup/check_sigup_msg_code", {{"code", "1234"}, {"type", "sigup"}, {"phone", phone}})));
+
+    const QJsonArray provinces = open("v3/vkt/sigup/get_province").value("data").toArray();
+    ASSERT_GE(provinces.size(), 3);
+    for (const QJsonValue& province : provinces) {
+        const QJsonArray cities = open("v3/vkt/sigup/get_province", {{"province_id", province.toObject().value("pr_id").toString()}})
+                                      .value("data").toArray();
+        EXPECT_GE(cities.size(), 3) << province.toObject().value("pr_province").toString().toStdString();
+    }
+    const QString provinceId = provinces.at(0).toObject().value("pr_id").toString();
+    const QJsonObject city = open("v3/vkt/sigup/get_province", {{"province_id", provinceId}}).value("data").toArray().at(1).toObject();
+
+    EXPECT_FALSE(ApiResponse::isSuccess(open("v3/vkt/sigup/sigup", {{"phone", phone}, {"password", "first-pw"}, {"company_name", "星河科技"}})))
+        << "no province or city";
+    ASSERT_TRUE(ApiResponse::isSuccess(open("v3/vkt/sigup/sigup",
+        {{"phone", phone}, {"password", "first-pw"}, {"company_name", "星河科技"}, {"email", "hr@xinghe.cn"},
+         {"province_id", provinceId}, {"city_id", city.value("ci_id").toString()}})));
+
+    const QString token = signIn(phone, "first-pw");
+    ASSERT_FALSE(token.isEmpty());
+    QJsonObject user = request("v3/vkt/api/user");
+    ASSERT_TRUE(ApiResponse::isSuccess(user));
+    EXPECT_EQ(user.value("data").toObject().value("nickname").toString(), "星河科技");
+    EXPECT_TRUE(user.value("data").toObject().value("home_address").toString().endsWith(city.value("ci_city").toString()));
+    EXPECT_FALSE(user.value("data").toObject().contains("password"));
+    EXPECT_FALSE(user.value("data").toObject().contains("token"));
+
+    // Name, avatar and password hold.
+    ASSERT_TRUE(ApiResponse::isSuccess(request("v3/vkt/api/edit_info", {{"type", "nickname"}, {"data", "星河科技集团"}})));
+    ASSERT_TRUE(ApiResponse::isSuccess(request("v3/vkt/api/edit_info", {{"type", "pic"}, {"data", "avatar-key.png"}})));
+    EXPECT_FALSE(ApiResponse::isSuccess(request("v3/vkt/api/edit_info", {{"type", "pic"}})));
+    user = request("v3/vkt/api/user");
+    EXPECT_EQ(user.value("data").toObject().value("nickname").toString(), "星河科技集团");
+    EXPECT_EQ(user.value("data").toObject().value("head_pic").toString(), "avatar-key.png");
+    EXPECT_FALSE(ApiResponse::isSuccess(request("v3/vkt/api/change_password_by_old", {{"old_pass", "wrong"}, {"new_pass", "second-pw"}})));
+    ASSERT_TRUE(ApiResponse::isSuccess(request("v3/vkt/api/change_password_by_old", {{"old_pass", "first-pw"}, {"new_pass", "second-pw"}})));
+    ASSERT_TRUE(ApiResponse::isSuccess(request("v3/my/advice", {{"advice", "很好用"}})));
+
+    // Signing out ends the token; signing in again gives a new one.
+    ASSERT_TRUE(ApiResponse::isSuccess(request("v3/login/logout")));
+    EXPECT_TRUE(ApiResponse::sessionExpired(request("v3/vkt/api/user")));
+    EXPECT_TRUE(signIn(phone, "first-pw").isEmpty());
+    const QString again = signIn(phone, "second-pw");
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_NE(again, token);
+    EXPECT_TRUE(ApiResponse::isSuccess(request("v3/vkt/api/user")));
+}
+
+TEST_F(StubAccountsTest, AForgottenPasswordIsResetWithTheCodeAndTheAgreementIsAPage)
+{
+    EXPECT_FALSE(ApiResponse::isSuccess(open("v3/vkt/sigup/send_forget_password_code", {{"phone", "13999999999"}})));
+    ASSERT_TRUE(ApiResponse::isSuccess(open("v3/vkt/sigup/send_forget_password_code", {{"phone", "13800000000"}})));
+    ASSERT_TRUE(ApiResponse::isSuccess(open("v3/vkt/sigup/check_sigup_msg_code", {{"code", "1234"}, {"type", "forget"}, {"phone", "13800000000"}})));
+    EXPECT_FALSE(ApiResponse::isSuccess(open("v3/vkt/sigup/change_password", {{"phone", "13800000000"}, {"password", "x"}, {"code", "9"}})));
+    ASSERT_TRUE(ApiResponse::isSuccess(open("v3/vkt/sigup/change_password", {{"phone", "13800000000"}, {"password", "reset-pw"}, {"code", "1234"}})));
+    EXPECT_TRUE(signIn("13800000000", "123456").isEmpty());
+    EXPECT_FALSE(signIn("13800000000", "reset-pw").isEmpty());
+
+    std::optional<HttpResult> page;
+    env::http().get(ApiRequest::defaultBaseUrl() + "v3/vkt/index/user_view", [&](const HttpResult& r) { page = r; });
+    ASSERT_TRUE(waitFor([&] { return page.has_value(); }, 10000));
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->contentType, "text/html");
+    EXPECT_TRUE(QString::fromUtf8(page->body).contains("用户协议"));
+}
+
+TEST_F(StubAccountsTest, TheRegistrationScreensReachTheTabBarAgainstTheStub)
+{
+    Session::showSignInStack();
+    drain();
+    ASSERT_TRUE(driver().tapText("注册"));
+    drain();
+    auto step1 = std::dynamic_pointer_cast<RegisterViewController>(driver().topViewController());
+    ASSERT_TRUE(step1);
+    step1->phoneT()->setText("13712345678");
+    step1->passwordT()->setText("my-pw-1");
+    ASSERT_TRUE(driver().tap(step1->getidentifyingCode()));
+    ASSERT_TRUE(waitFor([&] { return step1->countdown()->isCounting(); }, 10000));
+    step1->identifyingCodeT()->setText("1234");
+    ASSERT_TRUE(driver().tap(step1->enter()));
+    std::shared_ptr<RegisterFinishVierController> step2;
+    ASSERT_TRUE(waitFor([&] {
+        step2 = std::dynamic_pointer_cast<RegisterFinishVierController>(driver().topViewController());
+        return step2 && !step2->ProvinceArray().isEmpty();
+    }, 10000));
+    step2->companyName()->setText("晨光咨询");
+    step2->provinceChosen(2);
+    ASSERT_TRUE(waitFor([&] { return step2->cityID().has_value(); }, 10000));
+    ASSERT_TRUE(driver().tapText("确认"));
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MainViewController>(window().rootViewController()) != nullptr; }, 10000));
+    EXPECT_FALSE(env::defaults().string("KTOKEN").isEmpty());
+    EXPECT_EQ(env::defaults().string("nickname"), QString("晨光咨询"));
+}
