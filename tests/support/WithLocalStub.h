@@ -6,6 +6,7 @@
 #include "platform/net/HttpClient.h"
 #include "shell/ApiRequest.h"
 #include "support/LocalStub.h"
+#include "support/TestCertificates.h"
 
 #include <QJsonObject>
 #include <QVariantMap>
@@ -32,9 +33,23 @@ protected:
 
     void TearDown() override
     {
+        if (m_ownHttpClient) {
+            this->environment().http.reset();
+            this->drain();
+        }
         Base::TearDown();
         if (m_stub)
             m_stub->stop();
+    }
+
+    // For fixtures without an HTTP client of their own: one that trusts the test CA, which
+    // signed the stub's certificate for "localhost".
+    void useOwnHttpClient()
+    {
+        const QString bundle = this->tempPath("ca.pem");
+        ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
+        this->environment().http = std::make_shared<HttpClient>(HttpClient::Options{"localhost", bundle});
+        m_ownHttpClient = true;
     }
 
     StubServers& stub() { return *m_stub; }
@@ -42,18 +57,20 @@ protected:
     // The session of the stub's sample account (13800000000 / 123456), as after its sign-in.
     static void useSampleAccount() { env::defaults().set("KTOKEN", StubApi::tokenFor("13800000000")); }
 
-    // One signed GET with the session token, as the screens send it; an empty answer when the
-    // request fails.
-    QJsonObject request(const QString& api, QVariantMap params = {})
+    // One signed GET, as the screens send it, with the stored session token when `signedIn`;
+    // an empty answer when the request fails.
+    QJsonObject request(const QString& api, QVariantMap params = {}, bool signedIn = true)
     {
-        params.insert(ApiRequest::sessionParams());
+        if (signedIn)
+            params.insert(ApiRequest::sessionParams());
         std::optional<QJsonObject> answer;
         ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
                         [&](const HttpError&) { answer = QJsonObject(); });
-        EXPECT_TRUE(this->waitFor([&] { return answer.has_value(); }));
+        EXPECT_TRUE(this->waitFor([&] { return answer.has_value(); }, 10000));
         return answer.value_or(QJsonObject());
     }
 
 private:
     std::unique_ptr<StubServers> m_stub;
+    bool m_ownHttpClient = false;
 };
