@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "wallet/PaymentSheet.h"
+#include "wallet/ProviderNotice.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         alipay->setOpenUrl(open);
     // This machine's WeChat and Alipay ask the person in the window whether to pay.
     PaymentSheet::attach(*environment);
+    ProviderNotice::attach(*environment);
 
     // Start-up timing for the benchmark: quit at the first paint of the chosen first screen.
     std::unique_ptr<FirstPaintProbe> probe;

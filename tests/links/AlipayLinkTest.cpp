@@ -209,3 +209,43 @@ TEST_F(AlipayLinkTest, ResultUrlEncodesEverythingOutsideTheUnreservedSet)
         EXPECT_TRUE(unreserved) << QString(c).toStdString();
     }
 }
+
+TEST_F(AlipayLinkTest, LocalAlipayNoticesTheMerchantOfPaidOrdersOnly)
+{
+    const QString key = TestMerchantKeys::merchantKey();
+    settings().setValue("alipay/private_key", key);
+    const QString content = "partner=\"2088\"&out_trade_no=\"20261214T7\"&total_fee=\"30.00\"";
+    const QString good = TestMerchantKeys::signedOrder(content, key);
+
+    LocalAlipayLink link(settings());
+    link.setOpenUrl([&](const QString& url) { link.processOrderWithPaymentResult(QUrl(url), nullptr); });
+    QStringList notices;
+    link.setNotice([&](const QString& tradeNo) { notices.append(tradeNo); });
+    std::function<void(bool)> decide;
+    link.setConfirm([&](std::function<void(bool)> d) { decide = std::move(d); });
+
+    struct Case {
+        const char* name;
+        QString order;
+        bool pay;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"paid", good, true, {"20261214T7"}},
+        {"cancelled", good, false, {}},
+        {"not verified", content + "&sign=\"\"&sign_type=\"RSA\"", true, {}},
+        {"no trade number", TestMerchantKeys::signedOrder("partner=\"2088\"", key), true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        decide = nullptr;
+        link.payOrder(c.order, "QLLRVKT", [](const QVariantMap&) {});
+        if (decide)
+            decide(c.pay);
+        scheduler().runPending();
+        EXPECT_EQ(notices, c.expected);
+    }
+    EXPECT_EQ(LocalAlipayLink::tradeNumber("a=\"1\"&out_trade_no=\"X9\"&b=\"2\""), "X9");
+    EXPECT_EQ(LocalAlipayLink::tradeNumber("my_out_trade_no=\"X9\""), "");
+}

@@ -191,3 +191,37 @@ TEST_F(WeChatLinkTest, LocalWeChatRefusesAPayRequestThatIsNotThisApplicationsOrW
     ASSERT_EQ(delegate.received.size(), 1);
     EXPECT_EQ(delegate.received[0].errCode, WeChatResponse::kUserCancel) << "the set answer, not a refusal";
 }
+
+TEST_F(WeChatLinkTest, LocalWeChatNoticesTheMerchantOfPaymentsMadeOnly)
+{
+    LocalWeChatLink link;
+    link.setOpenUrl([](const QString&) {});
+    link.registerApp(kAppId);
+    QStringList notices;
+    link.setNotice([&](const QString& prepayId) { notices.append(prepayId); });
+
+    // Answered by itself: only a success is a payment.
+    link.setAnswer(WeChatResponse::kUserCancel);
+    link.sendPayRequest(signedPayRequest());
+    EXPECT_TRUE(notices.isEmpty());
+    link.setAnswer(WeChatResponse::kSuccess);
+    PayReq forged = signedPayRequest();
+    forged.sign = "00000000000000000000000000000000";
+    link.sendPayRequest(forged);
+    EXPECT_TRUE(notices.isEmpty());
+    link.sendPayRequest(signedPayRequest());
+    EXPECT_EQ(notices, QStringList{"wx201410272009395522657a690389285100"});
+
+    // Answered by the person.
+    notices.clear();
+    std::function<void(bool)> decide;
+    link.setConfirm([&](std::function<void(bool)> d) { decide = std::move(d); });
+    link.sendPayRequest(signedPayRequest());
+    ASSERT_TRUE(decide);
+    decide(false);
+    EXPECT_TRUE(notices.isEmpty());
+    link.sendPayRequest(signedPayRequest());
+    decide(true);
+    EXPECT_EQ(notices, QStringList{"wx201410272009395522657a690389285100"});
+    scheduler().runPending();
+}

@@ -10,6 +10,7 @@
 #include "shell/UploadImageTool.h"
 #include "support/AppTest.h"
 #include "support/TestCertificates.h"
+#include "wallet/ProviderNotice.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -119,4 +120,44 @@ TEST_F(StubRoundTripTest, TheWalletKeepsItsLedgerWithdrawalsAndPaymentPassword)
     EXPECT_TRUE(ApiResponse::isSuccess(
         request("v3/my_purse/forget_pay_password", {{"phone", "13800000000"}, {"code", "1234"}, {"pay_password", "111111"}})));
     EXPECT_TRUE(ApiResponse::isSuccess(request("v3/my_purse/check_pay_password", {{"pay_password", "111111"}})));
+}
+
+TEST_F(StubRoundTripTest, AProvidersNoticeSettlesItsOrderOnce)
+{
+    env::defaults().set("KTOKEN", signIn("13800000000", "123456").value("token").toString());
+    auto balance = [&] { return request("v3/vkt/api/user").value("data").toObject().value("balance").toString(); };
+    auto order = [&](const QString& api, const QString& money, const QString& batch) {
+        return request(api, {{"token", env::defaults().string("KTOKEN")}, {"pay_money", money},
+                             {"body", "alipay"}, {"batch_id", batch}});
+    };
+    // The notice goes out as the client sends it, and is answered without a session.
+    auto notice = [&](const QString& tradeNo) {
+        bool delivered = false;
+        ProviderNotice::send(tradeNo, [&] { delivered = true; });
+        EXPECT_TRUE(waitFor([&] { return delivered; }, 10000));
+    };
+    EXPECT_EQ(balance(), "235.50");
+
+    // A recharge is credited when its provider says it was paid, once.
+    const QString tradeNo = order("v3/vkt/alipay", "30.00", "charge").value("data").toObject().value("out_trade_id").toString();
+    ASSERT_FALSE(tradeNo.isEmpty());
+    EXPECT_EQ(balance(), "235.50");
+    const QString token = env::defaults().string("KTOKEN");
+    env::defaults().remove("KTOKEN");
+    notice(tradeNo);
+    notice(tradeNo);
+    env::defaults().set("KTOKEN", token);
+    EXPECT_EQ(balance(), "265.50");
+    const QJsonObject top = request("v3/vkt/api/my_purse_in_and_out", {{"type", "in"}, {"page", "0"}})
+                                .value("data").toArray().first().toObject();
+    EXPECT_EQ(top.value("mission_describe").toString(), "账户充值");
+    EXPECT_EQ(top.value("handle_money").toString(), "+30.00");
+
+    // A mission paid through WeChat is paid; the balance stays.
+    const QString prepayId = order("v3/vkt/wx_pay", "2.37", "5002").value("prepay_id").toString();
+    ASSERT_FALSE(prepayId.isEmpty());
+    notice(prepayId);
+    EXPECT_EQ(balance(), "265.50");
+    const QJsonObject again = request("v3/vkt/api/balance_pay", {{"batch_id", "5002"}, {"mission_id", "5002"}, {"pay_password", "123456"}});
+    EXPECT_EQ(again.value("msg").toString(), "该任务已支付");
 }

@@ -11,6 +11,9 @@
 #include <cmath>
 
 namespace {
+const char* const kNoticePath = "v3/vkt/pay_notify/notify";
+const char* const kRechargeBatch = "charge";
+
 QString yuan(qint64 cents)
 {
     return QString::asprintf("%lld.%02lld", static_cast<long long>(cents / 100), static_cast<long long>(std::llabs(cents % 100)));
@@ -47,8 +50,16 @@ void StubWallet::record(qint64 userId, qint64 cents, const QString& badge, const
                       {"direction", cents >= 0 ? "in" : "out"}});
 }
 
+QStringList StubWallet::openEndpoints() const
+{
+    // The providers' notices come from the providers, without a session.
+    return {kNoticePath};
+}
+
 QJsonObject StubWallet::answer(const StubRequest& request)
 {
+    if (request.api == kNoticePath)
+        return paymentNotice(request);
     if (request.api == "v3/vkt/api/user")
         return user(request);
     if (request.api == "v3/vkt/api/balance_pay")
@@ -187,10 +198,33 @@ QJsonObject StubWallet::providerOrder(const StubRequest& request)
 {
     const int order = ++m_orders;
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
-    if (request.api == "v3/vkt/alipay")
-        return StubReply::ok(QJsonObject{{"out_trade_id", QString("%1%2").arg(stamp).arg(order, 3, 10, QChar('0'))}});
+    bool readable = false;
+    const double amount = request.value("pay_money").toDouble(&readable);
+    const PendingOrder pending{request.userId, readable && std::isfinite(amount) ? std::llround(amount * 100.0) : 0,
+                               request.value("batch_id")};
+    if (request.api == "v3/vkt/alipay") {
+        const QString tradeNo = QString("%1%2").arg(stamp).arg(order, 3, 10, QChar('0'));
+        m_pendingOrders.insert(tradeNo, pending);
+        return StubReply::ok(QJsonObject{{"out_trade_id", tradeNo}});
+    }
     const QString nonce = QString::fromLatin1(
         QCryptographicHash::hash((stamp + QString::number(order)).toUtf8(), QCryptographicHash::Md5).toHex().left(16));
-    return {{"return_code", "SUCCESS"}, {"return_msg", "OK"},
-            {"prepay_id", QString("wx%1%2").arg(stamp).arg(order, 3, 10, QChar('0'))}, {"nonce_str", nonce}};
+    const QString prepayId = QString("wx%1%2").arg(stamp).arg(order, 3, 10, QChar('0'));
+    m_pendingOrders.insert(prepayId, pending);
+    return {{"return_code", "SUCCESS"}, {"return_msg", "OK"}, {"prepay_id", prepayId}, {"nonce_str", nonce}};
+}
+
+QJsonObject StubWallet::paymentNotice(const StubRequest& request)
+{
+    // Each order is paid once; a repeated or unknown notice changes nothing.
+    const auto pending = m_pendingOrders.find(request.value("out_trade_no"));
+    if (pending == m_pendingOrders.end() || request.value("trade_status") != "TRADE_SUCCESS")
+        return StubReply::refusal("订单不存在");
+    const PendingOrder order = *pending;
+    m_pendingOrders.erase(pending);
+    if (order.batchId == kRechargeBatch)
+        record(order.userId, order.cents, "收入", "账户充值");
+    else
+        world().missions->markPaid(order.userId, order.batchId);
+    return StubReply::ok(QJsonValue::Undefined, "success");
 }

@@ -8,14 +8,17 @@
 #include <QStringList>
 
 // Each account's wallet for the run: the balance in cents, the payment password and the ledger
-// (newest first). Answers the account ("user"), the balance payment, the provider orders, the
-// ledger pages, the withdrawal and the payment password's check, change and reset (the reset's
-// text-message code is "1234").
+// (newest first). Answers the account ("user"), the balance payment, the provider orders and
+// the providers' payment notices, the ledger pages, the withdrawal and the payment password's
+// check, change and reset (the reset's text-message code is "1234").
+// A provider order is kept until the provider's notice says it was paid: a recharge (batch
+// "charge") then raises the balance with a ledger row, a mission's order marks it paid.
 class StubWallet : public StubArea {
 public:
     StubWallet(StubWorld& world, const QJsonObject& sample);
 
     QJsonObject answer(const StubRequest& request) override;
+    QStringList openEndpoints() const override;
 
     struct Purse {
         qint64 balanceCents = 0;
@@ -33,6 +36,7 @@ private:
     QJsonObject user(const StubRequest& request);
     QJsonObject balancePay(const StubRequest& request);
     QJsonObject providerOrder(const StubRequest& request);
+    QJsonObject paymentNotice(const StubRequest& request);
     QJsonObject ledgerPage(const StubRequest& request);
     QJsonObject withdraw(const StubRequest& request);
     QJsonObject payPassword(const StubRequest& request);
@@ -43,4 +47,11 @@ private:
     // Phone numbers a reset code was sent to in the run.
     QStringList m_codesSent;
     int m_orders = 0;
+    // Provider orders not yet paid, by trade number (Alipay) or prepay id (WeChat).
+    struct PendingOrder {
+        qint64 userId = 0;
+        qint64 cents = 0;
+        QString batchId;
+    };
+    QHash<QString, PendingOrder> m_pendingOrders;
 };

@@ -6,6 +6,7 @@
 #include "platform/links/LinkUrls.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -98,12 +99,21 @@ bool LocalAlipayLink::signatureVerifies(const QString& signedOrder, const QStrin
     return verified;
 }
 
+QString LocalAlipayLink::tradeNumber(const QString& orderString)
+{
+    static const QRegularExpression pair(QStringLiteral("(?:^|&)out_trade_no=\"([^\"]*)\""));
+    return pair.match(orderString).captured(1);
+}
+
 void LocalAlipayLink::payOrder(const QString& orderString, const QString& fromScheme, Callback callback)
 {
     AlipayLink::payOrder(orderString, fromScheme, std::move(callback));
     if (!m_openUrl)
         return;
-    const auto answer = [openUrl = m_openUrl, fromScheme](const QString& status) {
+    const auto answer = [openUrl = m_openUrl, fromScheme, notice = m_notice,
+                         tradeNo = tradeNumber(orderString)](const QString& status) {
+        if (notice && status == QLatin1String(kPaidStatus) && !tradeNo.isEmpty())
+            notice(tradeNo);
         const QVariantMap result{
             {QStringLiteral("resultStatus"), status},
             {QStringLiteral("memo"), QString()},

@@ -25,7 +25,9 @@ bool LocalWeChatLink::sendPayRequest(const PayReq& request)
         return answerLater(WeChatResponse::Kind::Pay, WeChatResponse::kCommonError);
     }
     if (m_confirm) {
-        m_confirm([openUrl = m_openUrl, appId = appId()](bool pay) {
+        m_confirm([openUrl = m_openUrl, appId = appId(), notice = m_notice, prepayId = request.prepayId](bool pay) {
+            if (pay && notice)
+                notice(prepayId);
             const int code = pay ? WeChatResponse::kSuccess : WeChatResponse::kUserCancel;
             env::scheduler().main([openUrl, url = LinkUrls::weChatUrl(appId, WeChatResponse::Kind::Pay, code)] {
                 openUrl(url);
@@ -33,6 +35,8 @@ bool LocalWeChatLink::sendPayRequest(const PayReq& request)
         });
         return true;
     }
+    if (m_answer == WeChatResponse::kSuccess && m_notice && isRegistered() && m_openUrl)
+        m_notice(request.prepayId);
     return answerLater(WeChatResponse::Kind::Pay, m_answer);
 }
 

@@ -15,6 +15,8 @@
 // of the settings ([wechat] api_key). A request that fails either check is answered with
 // WeChatResponse::kCommonError, whatever answer is set.
 //
+// Like WeChat's servers, it tells the merchant of every payment made: the notice callback gets
+// the pay request's prepay id.
 // With a confirmation set, the person decides instead: a well-signed pay request is answered
 // with success when they pay and WeChatResponse::kUserCancel when they cancel.
 class LocalWeChatLink final : public WeChatLink {
@@ -30,6 +32,9 @@ public:
     void setAnswer(int code) { m_answer = code; }
     int answer() const { return m_answer; }
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+    // Called with the prepay id of each payment made.
+    using Notice = std::function<void(const QString& prepayId)>;
+    void setNotice(Notice notice) { m_notice = std::move(notice); }
 
     bool sendPayRequest(const PayReq& request) override;
     bool sendShare(const WebpageShare& share) override;
@@ -40,5 +45,6 @@ private:
 
     OpenUrl m_openUrl;
     Confirm m_confirm;
+    Notice m_notice;
     int m_answer = WeChatResponse::kSuccess;
 };

@@ -1,0 +1,39 @@
+#include "wallet/ProviderNotice.h"
+
+#include "platform/core/Environment.h"
+#include "platform/links/LocalAlipayLink.h"
+#include "platform/links/LocalWeChatLink.h"
+#include "shell/ApiRequest.h"
+
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcNotice, "quillora.payment")
+}
+
+namespace ProviderNotice {
+
+void send(const QString& tradeNo, std::function<void()> delivered)
+{
+    // The notice carries no session: it speaks for the provider, not for the signed-in account.
+    const QVariantMap params{
+        {QStringLiteral("out_trade_no"), tradeNo},
+        {QStringLiteral("trade_status"), QString::fromLatin1(kPaidStatus)},
+    };
+    ApiRequest::get(ApiRequest::defaultBaseUrl(), QString::fromLatin1(kPath), params,
+                    [delivered = std::move(delivered)](const QJsonObject&) {
+                        if (delivered)
+                            delivered();
+                    },
+                    [](const HttpError&) { qCInfo(lcNotice) << "a payment notice did not reach the server"; });
+}
+
+void attach(Environment& environment)
+{
+    if (auto weChat = std::dynamic_pointer_cast<LocalWeChatLink>(environment.weChat))
+        weChat->setNotice([](const QString& prepayId) { send(prepayId); });
+    if (auto alipay = std::dynamic_pointer_cast<LocalAlipayLink>(environment.alipay))
+        alipay->setNotice([](const QString& tradeNo) { send(tradeNo); });
+}
+
+}  // namespace ProviderNotice
