@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "shell/widgets/ColorHelper.h"
 #include "shell/widgets/ImageHelper.h"
 
 #include <QPainter>
@@ -73,13 +74,7 @@ Label* label(QWidget* parent, const QString& text, const QRectF& frame, double f
 
 QWidget* divider(QWidget* parent, const QRectF& frame, const QColor& color)
 {
-    auto* line = new QWidget(parent);
-    line->setGeometry(frame.toAlignedRect());
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, color);
-    line->setPalette(palette);
-    line->setAutoFillBackground(true);
-    return line;
+    return colouredView(parent, frame, color);
 }
 
 TextField* field(QWidget* parent, const QRectF& frame, const QString& objectName)

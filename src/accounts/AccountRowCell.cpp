@@ -2,6 +2,7 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/net/RemoteImageLoader.h"
+#include "shell/widgets/ColorHelper.h"
 
 AccountRowCell::AccountRowCell(QWidget* parent)
     : TableViewCell(Style::Subtitle, QString::fromLatin1(kIdentifier), parent)
@@ -41,12 +42,8 @@ ImageView* AccountRowCell::avatar()
 QWidget* AccountRowCell::divider()
 {
     if (!m_divider) {
-        m_divider = new QWidget(contentView());
+        m_divider = colouredView(contentView(), {}, Colors::line2);
         m_divider->setObjectName(QStringLiteral("rowDivider"));
-        QPalette palette = m_divider->palette();
-        palette.setColor(QPalette::Window, Colors::line2);
-        m_divider->setPalette(palette);
-        m_divider->setAutoFillBackground(true);
     }
     m_divider->show();
     return m_divider;

@@ -24,6 +24,7 @@
 #include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/widgets/ColorHelper.h"
 #include "shell/widgets/PictureUrl.h"
 
 #include <QJsonObject>
@@ -103,10 +104,7 @@ void BusinessCenterViewController::createUI()
     auto* header = new QWidget(view());
     header->setObjectName(QStringLiteral("centreHeader"));
     header->setGeometry(0, kHeaderTop, W, kHeaderHeight);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    header->setPalette(palette);
-    header->setAutoFillBackground(true);
+    setBackgroundColor(header, Qt::white);
     new TapGesture(header, [this] { openProfile(); });
 
     m_headerimage = new ImageView(header);
@@ -132,12 +130,7 @@ void BusinessCenterViewController::createUI()
     arrow->setGeometry(W - 24, 38, 8, 14);
     arrow->setImageNamed(QStringLiteral("arrow"));
 
-    auto* line = new QWidget(header);
-    line->setGeometry(QRectF(15, kHeaderHeight - 0.5, W - 30, 0.5).toAlignedRect());
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, Colors::line2);
-    line->setPalette(linePalette);
-    line->setAutoFillBackground(true);
+    colouredView(header, QRectF(15, kHeaderHeight - 0.5, W - 30, 0.5), Colors::line2);
 
     showEmptyHeader();
 }

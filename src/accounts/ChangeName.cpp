@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
+#include "shell/widgets/ColorHelper.h"
 
 void ChangeName::viewDidLoad()
 {
@@ -18,12 +19,7 @@ void ChangeName::viewDidLoad()
     navigationItem().setRightItem(submit);
 
     const int W = Window::screenSize().width();
-    auto* strip = new QWidget(view());
-    strip->setGeometry(0, 65, 12, 50);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    strip->setPalette(palette);
-    strip->setAutoFillBackground(true);
+    colouredView(view(), QRectF(0, 65, 12, 50), Qt::white);
 
     m_lab = new TextField(view());
     m_lab->setObjectName(QStringLiteral("lab"));

@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
+#include "shell/widgets/ColorHelper.h"
 
 #include <QJsonValue>
 
@@ -34,12 +35,7 @@ TextField* ChangePwdViewController::setRow(double y, const QString& label, const
                                            const QString& name)
 {
     const int W = Window::screenSize().width();
-    auto* row = new QWidget(view());
-    row->setGeometry(QRectF(0, y, W, kRowHeight).toRect());
-    QPalette palette = row->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    row->setPalette(palette);
-    row->setAutoFillBackground(true);
+    QWidget* row = colouredView(view(), QRectF(0, y, W, kRowHeight), Qt::white);
 
     auto* text = new Label(label, row);
     text->setTextColor(Qt::black);

@@ -10,6 +10,7 @@
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
 #include "shell/ApiResponse.h"
+#include "shell/CodeRequest.h"
 
 namespace {
 const QColor kDarkGrey(0x3f, 0x3f, 0x3f);
@@ -57,15 +58,8 @@ void ForgetPasswordChangeViewController::initWithUI()
 
 void ForgetPasswordChangeViewController::getidentifyingCodeAct()
 {
-    auto self = std::static_pointer_cast<ForgetPasswordChangeViewController>(shared_from_this());
-    AccountRequests::send(QStringLiteral("v3/vkt/sigup/send_forget_password_code"),
-        {{QStringLiteral("phone"), m_phoneNumber}}, {},
-        [self](const QJsonObject& answer) {
-            Toast::showText(self->view(), ApiResponse::message(answer), 2.0);
-            if (ApiResponse::isSuccess(answer))
-                self->m_countdown->start();
-        },
-        [self](const HttpError&) { AccountRequests::showNetworkFailure(*self); });
+    CodeRequest::send(shared_from_this(), *m_countdown, QStringLiteral("v3/vkt/sigup/send_forget_password_code"),
+                      {{QStringLiteral("phone"), m_phoneNumber}});
 }
 
 void ForgetPasswordChangeViewController::nextB()

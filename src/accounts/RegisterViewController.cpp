@@ -14,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
+#include "shell/CodeRequest.h"
 
 RegisterViewController::RegisterViewController() = default;
 RegisterViewController::~RegisterViewController() = default;
@@ -77,14 +78,8 @@ void RegisterViewController::getidentifyingCodeAct()
         Toast::showText(view(), refusal->text, refusal->seconds);
         return;
     }
-    auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
-    AccountRequests::send(QStringLiteral("v3/vkt/sigup/send_sigup_code"), {{QStringLiteral("phone"), phone}}, {},
-        [self](const QJsonObject& answer) {
-            Toast::showText(self->view(), ApiResponse::message(answer), 2.0);
-            if (ApiResponse::isSuccess(answer))
-                self->m_countdown->start();
-        },
-        [self](const HttpError&) { AccountRequests::showNetworkFailure(*self); });
+    CodeRequest::send(shared_from_this(), *m_countdown, QStringLiteral("v3/vkt/sigup/send_sigup_code"),
+                      {{QStringLiteral("phone"), phone}});
 }
 
 void RegisterViewController::readBut()

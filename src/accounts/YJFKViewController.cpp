@@ -13,6 +13,7 @@
 #include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
 #include "shell/Session.h"
+#include "shell/widgets/ColorHelper.h"
 
 namespace {
 const QColor kBackground(234, 234, 234);
@@ -46,12 +47,7 @@ void YJFKViewController::viewDidLoad()
     submit->setAction([this] { yijiao(); });
     navigationItem().setRightItem(BarButtonItem::withCustomView(submit));
 
-    m_borderLine = new QWidget(root);
-    m_borderLine->setGeometry(0, 64, W, 1);
-    QPalette linePalette = m_borderLine->palette();
-    linePalette.setColor(QPalette::Window, TableView::kGroupedBackground);
-    m_borderLine->setPalette(linePalette);
-    m_borderLine->setAutoFillBackground(true);
+    m_borderLine = colouredView(root, QRectF(0, 64, W, 1), TableView::kGroupedBackground);
 
     m_text = new TextView(root);
     m_text->setObjectName(QStringLiteral("text"));

@@ -2,9 +2,9 @@
 
 #include "missions/SendMissionViewController.h"
 #include "platform/core/ModelMapper.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toast.h"

@@ -4,7 +4,6 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"

@@ -1,6 +1,6 @@
 #include "wallet/MOneyTableViewCell.h"
 
-#include "platform/ui/FillBackground.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "shell/widgets/ColorHelper.h"

@@ -1,8 +1,7 @@
 #include "wallet/forgetPassword.h"
 
-#include "platform/net/HttpClient.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
@@ -11,7 +10,7 @@
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
-#include "shell/ApiResponse.h"
+#include "shell/CodeRequest.h"
 #include "shell/widgets/CodeButtonCountdown.h"
 #include "wallet/forgetPasswordNext.h"
 
@@ -109,16 +108,8 @@ void forgetPassword::getIdentifyingCode()
     }
     QVariantMap params{{QStringLiteral("phone"), m_phone->text()}};
     params.insert(ApiRequest::sessionParams());
-    auto self = std::static_pointer_cast<forgetPassword>(shared_from_this());
-    ApiRequest::get(ApiRequest::baseUrl(), QStringLiteral("v3/my_purse/send_forget_pay_password_msg"), params,
-        [self](const QJsonObject& answer) {
-            Toast::showText(self->view(), ApiResponse::message(answer), 2.0);
-            if (ApiResponse::isSuccess(answer))
-                self->m_countdown->start();
-        },
-        [self](const HttpError&) {
-            Toast::showText(self->view(), QString::fromUtf8(ApiRequest::kNetworkFailureText), 2.0);
-        });
+    CodeRequest::send(shared_from_this(), *m_countdown, QStringLiteral("v3/my_purse/send_forget_pay_password_msg"),
+                      params);
 }
 
 void forgetPassword::nextVC()

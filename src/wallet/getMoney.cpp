@@ -2,8 +2,8 @@
 
 #include "platform/core/LogScrubber.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/FillBackground.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/KeyboardAvoidance.h"
 #include "platform/ui/Label.h"

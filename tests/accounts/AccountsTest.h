@@ -79,16 +79,50 @@ protected:
 
     // ---- The fake server
 
-    void answer(const QString& api, const QJsonObject& object, int delayMs = 0)
+    void answer(const QString& api, const QJsonObject& object) { server().answer(path(api), FakeResponse::json(object)); }
+    void answerOnce(const QString& api, const QJsonObject& object)
     {
-        server().answer(path(api), FakeResponse::json(object).delayed(delayMs));
+        server().answerOnce(path(api), FakeResponse::json(object));
     }
-    void answerOnce(const QString& api, const QJsonObject& object, int delayMs = 0)
+    // Answers for `api` wait at the server until released: a request in flight for as long as
+    // the test needs.
+    void hold(const QString& api) { server().hold(path(api)); }
+    void release(const QString& api) { server().release(path(api)); }
+    void releaseOne(const QString& api) { server().releaseOne(path(api)); }
+    bool waitForHeld(const QString& api, int count = 1)
     {
-        server().answerOnce(path(api), FakeResponse::json(object).delayed(delayMs));
+        return waitFor([&] { return server().heldAnswers(path(api)) >= count; });
     }
-    int requests(const QString& api) { return server().requestCount(path(api)); }
-    std::optional<FakeRequest> lastRequest(const QString& api) { return server().lastRequest(path(api)); }
+    // Waits until the client has handled `count` answers (or failures) for `api` in all.
+    bool waitForHandled(const QString& api, int count)
+    {
+        return waitFor([&] { return requestLog().handled(path(api)) >= count; });
+    }
+    // Requests for `api` that the client started, counted where they start: a request that
+    // has not reached the server yet counts too.
+    int requests(const QString& api) { return requestLog().started(path(api)); }
+    // The last request for `api` as the server saw it, once every started one has arrived.
+    std::optional<FakeRequest> lastRequest(const QString& api)
+    {
+        const int started = requests(api);
+        EXPECT_TRUE(waitFor([&] { return server().requestCount(path(api)) >= started; }));
+        return server().lastRequest(path(api));
+    }
+    // One submission at a time: taps `text` twice, the second time while the answer to the
+    // first request for `api` is held at the server, then lets the answer go. Gives how many
+    // requests for `api` the two taps started.
+    int tapTwiceInFlight(const QString& text, const QString& api)
+    {
+        const int before = requests(api);
+        hold(api);
+        EXPECT_TRUE(driver().tapText(text));
+        EXPECT_TRUE(waitForHeld(api));
+        EXPECT_TRUE(driver().tapText(text));
+        drain();
+        const int started = requests(api) - before;
+        release(api);
+        return started;
+    }
     // The request's query pairs other than the signature's, in order.
     static QStringList keysOf(const FakeRequest& request)
     {

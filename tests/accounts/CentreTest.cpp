@@ -123,12 +123,17 @@ TEST_F(CentreTest, TheAccountIsLoadedAgainOnEveryAppearance)
     shot("about-loaded");
 
     // The overlay shows while the request is handed over and goes before the answer comes.
-    answer(kUser, with(account("0")), 500);
+    answer(kUser, with(account("0")));
+    hold(kUser);
     rootStack()->popViewController(false);
     EXPECT_EQ(Spinner::visibleSpinners().size(), 1);
     scheduler().runPending();
     EXPECT_TRUE(Spinner::visibleSpinners().isEmpty());
+    ASSERT_TRUE(waitForHeld(kUser));
+    drain();
+    EXPECT_TRUE(Spinner::visibleSpinners().isEmpty());
     EXPECT_EQ(centre->money()->text(), "余额: ¥12.50");
+    release(kUser);
     ASSERT_TRUE(waitFor([&] { return centre->money()->text() == "余额: ¥0.00"; }));
     EXPECT_EQ(requests(kUser), 2);
     EXPECT_EQ(centre->moneyText(), "余额: ¥0.00");
@@ -288,12 +293,10 @@ TEST_F(CentreTest, FeedbackIsRefusedWhenEmptyAndEveryAnswerButAnExpiredSessionIs
 
     // Only spaces are sent as they are; the answer is an alert whatever its status, and one
     // submission at a time.
-    answer(kAdvice, envelope("false", "今日反馈次数已达上限"), 200);
+    answer(kAdvice, envelope("false", "今日反馈次数已达上限"));
     feedback->text()->setText("   ");
-    ASSERT_TRUE(driver().tapText("提交"));
-    ASSERT_TRUE(driver().tapText("提交"));
+    EXPECT_EQ(tapTwiceInFlight("提交", kAdvice), 1);
     ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-    EXPECT_EQ(requests(kAdvice), 1);
     const FakeRequest request = *lastRequest(kAdvice);
     EXPECT_EQ(request.queryValue("advice"), "   ");
     EXPECT_EQ(request.queryValue("token"), "tok-1");

@@ -61,6 +61,13 @@ protected:
         drain();
         return screen;
     }
+    static void fillIn(ChangePwdViewController& screen, const QString& oldPassword, const QString& newPassword,
+                       const QString& repeated)
+    {
+        screen.oldPwd()->setText(oldPassword);
+        screen.newPwd()->setText(newPassword);
+        screen.repeat()->setText(repeated);
+    }
 };
 
 }  // namespace
@@ -91,7 +98,7 @@ TEST_F(PasswordTest, StepOneRefusesAPhoneThatIsNotAMobileNumberAndAsksNothing)
         EXPECT_TRUE(driver().toastTexts().isEmpty());
         EXPECT_EQ(top<ForgetPasswordViewController>(), step1);
     }
-    EXPECT_EQ(server().requestCount(), requests("v3/vkt/index/get_timestamp"));
+    EXPECT_EQ(requestLog().started(), requests("v3/vkt/index/get_timestamp")) << "nothing else was asked";
 }
 
 TEST_F(PasswordTest, AResetGoesThroughTheCodeAndTheNewPasswordAndEndsSignedIn)
@@ -208,10 +215,12 @@ TEST_F(PasswordTest, TheCodeButtonCountsDownOnlyAfterATrueAnswerWithOneTimerAndI
     letToastsEnd();
 
     // Two taps before the first answer: two requests; the second "true" starts again from 60.
-    server().answerOnce(path(kSendCode), FakeResponse::json(envelope("true", "验证码已发送")).delayed(200));
-    server().answerOnce(path(kSendCode), FakeResponse::json(envelope("true", "验证码已再次发送")).delayed(2000));
+    answer(kSendCode, envelope("true", "验证码已发送"));
+    hold(kSendCode);
     ASSERT_TRUE(driver().tap(button));
     ASSERT_TRUE(driver().tap(button));
+    ASSERT_TRUE(waitForHeld(kSendCode, 2));
+    releaseOne(kSendCode);
     ASSERT_TRUE(waitFor([&] { return step2->countdown()->isCounting(); }));
     EXPECT_EQ(button->title(), "获取验证码") << "the title stays during the first second";
     EXPECT_EQ(faceOf(button), grey);
@@ -219,7 +228,8 @@ TEST_F(PasswordTest, TheCodeButtonCountsDownOnlyAfterATrueAnswerWithOneTimerAndI
     EXPECT_EQ(button->title(), "59");
     scheduler().advance(4.0);
     EXPECT_EQ(button->title(), "55");
-    ASSERT_TRUE(waitFor([&] { return toastShows("验证码已再次发送"); }));
+    release(kSendCode);
+    ASSERT_TRUE(waitForHandled(kSendCode, 3));
     EXPECT_EQ(step2->countdown()->remaining(), 60.0) << "the second answer starts again";
     scheduler().advance(1.0);
     EXPECT_EQ(button->title(), "59") << "one timer: one second less per second";
@@ -259,9 +269,7 @@ TEST_F(PasswordTest, AChangeIsCheckedHereBeforeTheServerJudgesTheOldPassword)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toast.toStdString());
-        screen->oldPwd()->setText(c.oldPassword);
-        screen->newPwd()->setText(c.newPassword);
-        screen->repeat()->setText(c.repeated);
+        fillIn(*screen, c.oldPassword, c.newPassword, c.repeated);
         ASSERT_TRUE(driver().tapText("提交"));
         EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
         scheduler().advance(c.seconds - 0.1);
@@ -273,9 +281,7 @@ TEST_F(PasswordTest, AChangeIsCheckedHereBeforeTheServerJudgesTheOldPassword)
 
     // "false": the toast for a second, and the screen stays with its texts.
     answerOnce(kChange, envelope("false", "旧密码错误"));
-    screen->oldPwd()->setText("wrong");
-    screen->newPwd()->setText(QString::fromUtf8("abcd😀"));
-    screen->repeat()->setText(QString::fromUtf8("abcd😀"));
+    fillIn(*screen, "wrong", QString::fromUtf8("abcd😀"), QString::fromUtf8("abcd😀"));
     ASSERT_TRUE(driver().tapText("提交"));
     ASSERT_TRUE(waitFor([&] { return toastShows("旧密码错误"); }));
     const FakeRequest request = *lastRequest(kChange);
@@ -310,18 +316,15 @@ TEST_F(PasswordTest, AnyAnswerButFalsePopsTheChangeScreenOnceItsToastHasGoneAndT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
-        answer(kChange, c.answer, 200);
+        const int before = requests(kChange);
+        answer(kChange, c.answer);
         auto screen = showChangeScreen();
-        screen->oldPwd()->setText("123456");
-        screen->newPwd()->setText("654321");
-        screen->repeat()->setText("654321");
-        ASSERT_TRUE(driver().tapText("提交"));
-        ASSERT_TRUE(driver().tapText("提交"));
+        fillIn(*screen, "123456", "654321", "654321");
+        EXPECT_EQ(tapTwiceInFlight("提交", kChange), 1) << "one change at a time";
         ASSERT_TRUE(waitFor([&] { return toastShows(c.toast); }));
         ASSERT_TRUE(driver().tapText("提交"));
         drain();
-        EXPECT_EQ(requests(kChange), 1) << "one change at a time, also while its toast runs";
+        EXPECT_EQ(requests(kChange), before + 1) << "nor while its toast runs";
         scheduler().advance(0.9);
         drain();
         EXPECT_EQ(top<ChangePwdViewController>(), screen);
@@ -332,19 +335,21 @@ TEST_F(PasswordTest, AnyAnswerButFalsePopsTheChangeScreenOnceItsToastHasGoneAndT
 
 TEST_F(PasswordTest, AChangeAnsweredAfterTheScreenWasLeftPopsNothingElse)
 {
-    answer(kChange, envelope("true", "密码修改成功"), 300);
+    answer(kChange, envelope("true", "密码修改成功"));
+    hold(kChange);
     auto screen = showChangeScreen();
-    screen->oldPwd()->setText("123456");
-    screen->newPwd()->setText("654321");
-    screen->repeat()->setText("654321");
+    fillIn(*screen, "123456", "654321", "654321");
     ASSERT_TRUE(driver().tapText("提交"));
-    ASSERT_TRUE(waitFor([&] { return requests(kChange) == 1; }));
+    ASSERT_TRUE(waitForHeld(kChange));
     rootStack()->popViewController(false);
     auto other = std::make_shared<BaseviewController>();
     other->setTitle("其他");
     rootStack()->pushViewController(other, false);
     std::weak_ptr<ChangePwdViewController> left = screen;
     screen.reset();
+    drain();
+    EXPECT_FALSE(left.expired()) << "the request's callback holds the screen";
+    release(kChange);
 
     // The answer's callback held the screen until it ran; after it only the toast's end does,
     // weakly.

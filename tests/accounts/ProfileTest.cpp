@@ -241,11 +241,9 @@ TEST_F(ProfileTest, RenamingSendsOnlyAChangedNameAndGoesBackOnceTheToastHasGone)
 
     // Accepted: the profile shows the name at once; the screen goes when the toast has.
     const int before = requests(kEdit);
-    answer(kEdit, envelope("true", "修改成功"), 200);
-    ASSERT_TRUE(driver().tapText("提交"));
-    ASSERT_TRUE(driver().tapText("提交"));
+    answer(kEdit, envelope("true", "修改成功"));
+    EXPECT_EQ(tapTwiceInFlight("提交", kEdit), 1) << "one rename at a time";
     ASSERT_TRUE(waitFor([&] { return toastShows("修改成功"); }));
-    EXPECT_EQ(requests(kEdit), before + 1) << "one rename at a time";
     const FakeRequest edit = *lastRequest(kEdit);
     EXPECT_EQ(edit.queryValue("type"), "nickname");
     EXPECT_EQ(edit.queryValue("data"), " 青木文化 ");
@@ -276,12 +274,9 @@ TEST_F(ProfileTest, SigningOutEndsTheSessionAfterTheToastOnlyWhenTheServerAgrees
     letToastsEnd(1.0);
     EXPECT_EQ(env::defaults().string("KTOKEN"), "tok-5");
 
-    const int before = requests(kLogout);
-    answer(kLogout, envelope("true", "退出成功"), 200);
-    ASSERT_TRUE(driver().tapText("退出登录"));
-    ASSERT_TRUE(driver().tapText("退出登录"));
+    answer(kLogout, envelope("true", "退出成功"));
+    EXPECT_EQ(tapTwiceInFlight("退出登录", kLogout), 1) << "one sign-out at a time";
     ASSERT_TRUE(waitFor([&] { return toastShows("退出成功"); }));
-    EXPECT_EQ(requests(kLogout), before + 1) << "one sign-out at a time";
     EXPECT_EQ(lastRequest(kLogout)->queryValue("token"), "tok-5");
     scheduler().advance(0.9);
     drain();

@@ -109,14 +109,12 @@ TEST_F(RegistrationTest, StepOneChecksLocallySendsTheCodeAndPushesStepTwoOnceThe
     EXPECT_EQ(requests(kCheckCode), 0);
 
     // A double tap while the code is checked: one request, one step 2.
-    answer(kCheckCode, envelope("true", "验证成功"), 300);
+    answer(kCheckCode, envelope("true", "验证成功"));
     answer(kRegions, envelope("true", "", provinces()));
     step1->identifyingCodeT()->setText("1234");
-    ASSERT_TRUE(driver().tapText("确认"));
-    ASSERT_TRUE(driver().tapText("确认"));
+    EXPECT_EQ(tapTwiceInFlight("确认", kCheckCode), 1);
     ASSERT_TRUE(waitForTop<RegisterFinishVierController>());
     drain();
-    EXPECT_EQ(requests(kCheckCode), 1);
     EXPECT_EQ(driver().navigationTitles(), (QStringList{"登录", "注册", "注册"}));
     const FakeRequest check = *lastRequest(kCheckCode);
     EXPECT_EQ(check.queryValue("code"), "1234");
@@ -207,31 +205,36 @@ TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
     EXPECT_FALSE(step2->provinceID());
     shot("picker");
 
-    // Shanghai chosen on the picker; its cities come late, after Guangdong was chosen.
-    server().answerOnce(path(kRegions), FakeResponse::json(cities("31", {"黄浦区", "徐汇区"})).delayed(1500));
-    server().answerOnce(path(kRegions), FakeResponse::json(cities("44", {"广州市", "深圳市"})));
+    // Shanghai chosen on the picker; its cities come only after Guangdong was chosen.
+    answerOnce(kRegions, cities("31", {"黄浦区", "徐汇区"}));
+    answerOnce(kRegions, cities("44", {"广州市", "深圳市"}));
+    hold(kRegions);
     tapPickerRow(step2->ProvincepickView(), 0);
     EXPECT_EQ(step2->Province()->text(), "上海市");
     EXPECT_EQ(step2->provinceID(), "31");
-    ASSERT_TRUE(waitFor([&] { return requests(kRegions) == 2; }));
+    ASSERT_TRUE(waitForHeld(kRegions));
+    EXPECT_EQ(requests(kRegions), 2);
     EXPECT_EQ(lastRequest(kRegions)->queryValue("province_id"), "31");
 
     step2->provinceChosen(1);
     EXPECT_EQ(step2->Province()->text(), "广东省");
-    ASSERT_TRUE(waitFor([&] { return step2->cityID() == "4401"; }));
-    EXPECT_EQ(step2->city()->text(), "广州市");
-    EXPECT_EQ(step2->citypickView()->numberOfRows(), 2);
-
-    // The late Shanghai answer changes nothing.
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("no longer chosen"); }));
+    ASSERT_TRUE(waitForHeld(kRegions, 2));
+    EXPECT_EQ(lastRequest(kRegions)->queryValue("province_id"), "44");
+    // Both answers go now, in either order; the Shanghai one is dropped whenever it comes.
+    release(kRegions);
+    ASSERT_TRUE(waitForHandled(kRegions, 3));
     drain();
+    EXPECT_TRUE(log.all().contains("no longer chosen"));
+    EXPECT_EQ(step2->cityID(), "4401");
+    EXPECT_EQ(step2->citypickView()->numberOfRows(), 2);
     EXPECT_EQ(step2->city()->text(), "广州市");
     EXPECT_EQ(step2->cityID(), "4401");
     ASSERT_EQ(step2->cityArray().size(), 2);
     EXPECT_EQ(step2->cityArray().first().ci_province, "44");
 
     // Another province clears the city at once, before its cities arrive.
-    server().answerOnce(path(kRegions), FakeResponse::json(cities("31", {"黄浦区"})).delayed(300));
+    answerOnce(kRegions, cities("31", {"黄浦区"}));
+    hold(kRegions);
     step2->cityChosen(1);
     EXPECT_EQ(step2->cityID(), "4402");
     step2->provinceChosen(0);
@@ -239,6 +242,8 @@ TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
     EXPECT_FALSE(step2->cityID());
     EXPECT_TRUE(step2->cityArray().isEmpty());
     EXPECT_EQ(step2->citypickView()->numberOfRows(), 0);
+    ASSERT_TRUE(waitForHeld(kRegions));
+    release(kRegions);
     ASSERT_TRUE(waitFor([&] { return step2->cityID() == "3101"; }));
 
     // Rows that are not there are ignored.
@@ -257,7 +262,7 @@ TEST_F(RegistrationTest, RegisteringSendsWhatWasChosenThenSignsInWithThePhoneAnd
               (QVariantMap{{"phone", "13800138000"}, {"password", "pw"}, {"company_name", ""}, {"email", ""}}));
 
     auto step2 = openStepTwo();
-    server().answerOnce(path(kRegions), FakeResponse::json(cities("44", {"广州市", "深圳市"})));
+    answerOnce(kRegions, cities("44", {"广州市", "深圳市"}));
     step2->provinceChosen(1);
     ASSERT_TRUE(waitFor([&] { return step2->cityID().has_value(); }));
     step2->cityChosen(1);
@@ -278,12 +283,10 @@ TEST_F(RegistrationTest, RegisteringSendsWhatWasChosenThenSignsInWithThePhoneAnd
     letToastsEnd();
 
     // Accepted, the sign-in refused: the toast, and "确认" registers again.
-    answer(kSignUp, envelope("true", "注册成功"), 200);
+    answer(kSignUp, envelope("true", "注册成功"));
     answerOnce(kLogin, envelope("false", "账号或密码错误"));
-    ASSERT_TRUE(driver().tapText("确认"));
-    ASSERT_TRUE(driver().tapText("确认"));
+    EXPECT_EQ(tapTwiceInFlight("确认", kSignUp), 1) << "one registration at a time";
     ASSERT_TRUE(waitFor([&] { return toastShows("账号或密码错误"); }));
-    EXPECT_EQ(requests(kSignUp), 2) << "one registration at a time";
     letToastsEnd();
 
     answer(kLogin, {{"status", "true"}, {"token", "tok-reg"}, {"data", QJsonObject{{"id", 2001}, {"username", "13800138000"}}}});

@@ -1,3 +1,7 @@
+#include "accounts/BusinessCenterViewController.h"
+#include "accounts/ChangeName.h"
+#include "accounts/LoginViewController.h"
+#include "accounts/MYViewController.h"
 #include "accounts/RegisterFinishVierController.h"
 #include "accounts/RegisterViewController.h"
 #include "platform/core/UserDefaults.h"
@@ -8,6 +12,7 @@
 #include "shell/MainViewController.h"
 #include "shell/Session.h"
 #include "app/ScreenCatalog.h"
+#include "wallet/MoneyViewController.h"
 #include "support/UiTest.h"
 #include "support/WithLocalStub.h"
 
@@ -29,6 +34,7 @@ protected:
         drain();
         WithLocalStub<UiTest>::TearDown();
     }
+
     QJsonObject open(const QString& api, const QVariantMap& params = {}) { return request(api, params, false); }
 
     QString signIn(const QString& phone, const QString& password)
@@ -142,4 +148,68 @@ TEST_F(StubAccountsTest, TheRegistrationScreensReachTheTabBarAgainstTheStub)
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MainViewController>(window().rootViewController()) != nullptr; }, 10000));
     EXPECT_FALSE(env::defaults().string("KTOKEN").isEmpty());
     EXPECT_EQ(env::defaults().string("nickname"), QString("晨光咨询"));
+}
+
+TEST_F(StubAccountsTest, TheCentreTabShowsARenameMadeInTheProfileOpensTheWalletAndSignsOutToSignInAgain)
+{
+    ASSERT_FALSE(signIn("13800000000", "123456").isEmpty());
+    Session::showTabBar();
+    auto tabs = std::dynamic_pointer_cast<MainViewController>(window().rootViewController());
+    ASSERT_TRUE(tabs);
+    tabs->setSelectedIndex(3);
+    drain();
+    auto centre = std::dynamic_pointer_cast<BusinessCenterViewController>(driver().topViewController());
+    ASSERT_TRUE(centre);
+    ASSERT_TRUE(waitFor([&] { return centre->home()->text() == QString("青木文化传媒"); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return centre->money() && centre->money()->text() == QString("余额: ¥235.50"); }, 10000));
+    driver().shot("centre");
+
+    // A new name, made in the profile editor, shows in the centre when it is shown again.
+    ASSERT_TRUE(driver().tap(driver().findByName("centreHeader")));
+    drain();
+    auto profile = std::dynamic_pointer_cast<MYViewController>(driver().topViewController());
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(driver().tapText("企业名"));
+    drain();
+    auto rename = std::dynamic_pointer_cast<ChangeName>(driver().topViewController());
+    ASSERT_TRUE(rename);
+    rename->lab()->setText("青木文化集团");
+    ASSERT_TRUE(driver().tapText("提交"));
+    ASSERT_TRUE(waitFor([&] { return profile->namelable()->text() == QString("青木文化集团"); }, 10000));
+    scheduler().advance(1.0);
+    drain();
+    ASSERT_EQ(driver().topViewController(), profile);
+    profile->navigationController()->popViewController(false);
+    drain();
+    ASSERT_TRUE(waitFor([&] { return centre->home()->text() == QString("青木文化集团"); }, 10000));
+
+    // The wallet is the wallet's own screen, with the balance the stub keeps.
+    ASSERT_TRUE(driver().tapText("我的钱包"));
+    drain();
+    auto wallet = std::dynamic_pointer_cast<MoneyViewController>(driver().topViewController());
+    ASSERT_TRUE(wallet);
+    EXPECT_EQ(driver().navigationBarTitle(), "我的钱包");
+    EXPECT_EQ(wallet->mo(), "余额: ¥235.50");
+    EXPECT_TRUE(wallet->hidesBottomBarWhenPushed());
+    ASSERT_TRUE(waitFor([&] { return wallet->YELable()->text() == QString("235.50元"); }, 10000));
+    driver().shot("wallet");
+    wallet->navigationController()->popViewController(false);
+    drain();
+
+    // Signing out from the profile ends the token; the sign-in screen signs in again.
+    ASSERT_TRUE(driver().tap(driver().findByName("centreHeader")));
+    drain();
+    ASSERT_TRUE(driver().tapText("退出登录"));
+    ASSERT_TRUE(waitFor([&] { return !driver().toastTexts().isEmpty(); }, 10000));
+    scheduler().advance(1.0);
+    drain();
+    auto login = std::dynamic_pointer_cast<LoginViewController>(driver().topViewController());
+    ASSERT_TRUE(login);
+    EXPECT_EQ(env::defaults().string("KTOKEN"), "");
+    login->phoneT()->setText("13800000000");
+    login->passwordT()->setText("123456");
+    ASSERT_TRUE(driver().tapText("确认登录"));
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MainViewController>(window().rootViewController()) != nullptr; }, 10000));
+    EXPECT_FALSE(env::defaults().string("KTOKEN").isEmpty());
+    EXPECT_TRUE(ApiResponse::isSuccess(request("v3/vkt/api/user")));
 }

@@ -145,4 +145,34 @@ TEST_F(FakeApiServerTest, HeldAnswersWaitUntilReleased)
     EXPECT_TRUE(get(server.url(kPath)).body.contains("\"code\":1")) << "released for good";
 }
 
+TEST_F(FakeApiServerTest, HeldAnswersCanBeLetGoOneAtATime)
+{
+    server.setRejectBadSignatures(false);
+    server.hold(kPath);
+    int answered = 0;
+    for (int i = 0; i < 3; ++i)
+        client().get(server.url(kPath), [&](const HttpResult&) { ++answered; });
+    ASSERT_TRUE(waitFor([&] { return server.heldAnswers(kPath) == 3; }));
+
+    server.releaseOne(kPath);
+    ASSERT_TRUE(waitFor([&] { return answered == 1; }));
+    EXPECT_EQ(server.heldAnswers(kPath), 2) << "the others stay held";
+    drain();
+    EXPECT_EQ(answered, 1);
+
+    // A pass given while nothing more waits goes to the next answer to come.
+    server.releaseOne(kPath);
+    server.releaseOne(kPath);
+    ASSERT_TRUE(waitFor([&] { return answered == 3; }));
+    server.releaseOne(kPath);
+    EXPECT_EQ(get(server.url(kPath)).status, 200);
+    client().get(server.url(kPath), [&](const HttpResult&) { ++answered; });
+    ASSERT_TRUE(waitFor([&] { return server.heldAnswers(kPath) == 1; }));
+    drain();
+    EXPECT_EQ(answered, 3) << "still held after the passes were used";
+
+    server.release(kPath);
+    ASSERT_TRUE(waitFor([&] { return answered == 4; }));
+}
+
 }  // namespace

@@ -11,6 +11,16 @@ void AnswerGates::release(const QString& name)
     {
         std::lock_guard lock(m_mutex);
         m_held.remove(name);
+        m_passes.remove(name);
+    }
+    m_changed.notify_all();
+}
+
+void AnswerGates::releaseOne(const QString& name)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_passes[name];
     }
     m_changed.notify_all();
 }
@@ -23,8 +33,10 @@ bool AnswerGates::pass(const QString& name)
     if (!m_held.contains(name))
         return true;
     ++m_waiting[name];
-    m_changed.wait(lock, [&] { return m_closed || !m_held.contains(name); });
+    m_changed.wait(lock, [&] { return m_closed || !m_held.contains(name) || m_passes.value(name) > 0; });
     --m_waiting[name];
+    if (m_held.contains(name) && m_passes.value(name) > 0)
+        --m_passes[name];
     return !m_closed;
 }
 

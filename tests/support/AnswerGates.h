@@ -17,6 +17,9 @@ public:
     void hold(const QString& name);
     // Lets waiting and later answers for `name` go.
     void release(const QString& name);
+    // Lets one answer for `name` go, one that waits now or else the next to come, and keeps
+    // the others held: two answers to the same path can be handed over one at a time.
+    void releaseOne(const QString& name);
 
     // Server side: returns once `name` is not held; false when the gates were closed meanwhile
     // (the server stops and must not answer).
@@ -33,5 +36,6 @@ private:
     std::condition_variable m_changed;
     QSet<QString> m_held;
     QHash<QString, int> m_waiting;
+    QHash<QString, int> m_passes;  // answers let through one at a time, not yet taken
     bool m_closed = false;
 };

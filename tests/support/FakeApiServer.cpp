@@ -266,6 +266,11 @@ void FakeApiServer::release(const QString& path)
     m_gates.release(path);
 }
 
+void FakeApiServer::releaseOne(const QString& path)
+{
+    m_gates.releaseOne(path);
+}
+
 int FakeApiServer::heldAnswers(const QString& path) const
 {
     return m_gates.waiting(path);

@@ -133,6 +133,8 @@ public:
     // stop()). heldAnswers() tells how many wait now: a request that is there and unanswered.
     void hold(const QString& path);
     void release(const QString& path);
+    // Lets one held answer to `path` go; the others stay held (AnswerGates::releaseOne).
+    void releaseOne(const QString& path);
     int heldAnswers(const QString& path) const;
 
     QList<FakeRequest> requests() const;

@@ -2,9 +2,10 @@
 // targets, the empty-comments sofa and the like marks.
 #include "MissionDetailArt.h"
 
-#include "ArtCanvas.h"
+#include "Picture.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 

@@ -1,9 +1,12 @@
 #include "PublishingArt.h"
 
-#include "ArtCanvas.h"
+#include "Picture.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <functional>
 
 namespace {
 
@@ -11,6 +14,7 @@ const QColor kAccent("#a16dda");
 const QColor kGrey("#c7c7c7");
 const QColor kText("#8c88a0");
 
+using Glyph = std::function<void(QPainter&)>;
 
 void person(QPainter& p, QPointF at, double size)
 {

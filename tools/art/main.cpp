@@ -1,6 +1,6 @@
 // Draws the tab bar icons and the launch picture. Usage: quillora-art <resources folder>
-#include "ArtCanvas.h"
 #include "MissionDetailArt.h"
+#include "Picture.h"
 #include "PublishingArt.h"
 
 #include <QGuiApplication>
@@ -15,6 +15,8 @@ namespace {
 
 const QColor kGrey("#8c88a0");
 const QColor kAccent("#a16dda");
+
+using Glyph = std::function<void(QPainter&)>;
 
 // A tab icon: 30 x 30 points, drawn with a round 2-point line in `colour`.
 void drawIcon(const QString& path, const QColor& colour, const Glyph& glyph)

@@ -1,8 +1,9 @@
-#include "ArtCanvas.h"
+#include "Picture.h"
 
 #include <QImage>
+#include <QPainter>
 
-void drawPicture(const QString& path, double w, double h, const Glyph& glyph)
+void drawPicture(const QString& path, double w, double h, const std::function<void(QPainter&)>& glyph)
 {
     QImage image(qRound(w * 2), qRound(h * 2), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
