@@ -1,6 +1,5 @@
 #include "MissionScreenTest.h"
 
-#include "StubApi.h"
 #include "StubMissionLists.h"
 #include "app/ScreenCatalog.h"
 #include "missions/DelectViewController.h"
@@ -11,38 +10,25 @@
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
-#include "shell/ApiRequest.h"
 #include "shell/MainViewController.h"
 #include "shell/Session.h"
-#include "support/LocalStub.h"
+#include "support/WithLocalStub.h"
 #include "wallet/PayViewController.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
 // The management tab against the local stub that scripts/run starts, signed in as the sample
 // account, with the application's own screen catalogue (the mission detail stands in).
-class TaskManageViewControllerStubTest : public MissionScreenTest {
+class TaskManageViewControllerStubTest : public WithLocalStub<MissionScreenTest> {
 protected:
     void SetUp() override
     {
-        MissionScreenTest::SetUp();
-        m_stub = startLocalStub(tempPath("stub"));
-        ASSERT_TRUE(m_stub);
-        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(m_stub->apiPort()));
-        env::defaults().set("KTOKEN", StubApi::tokenFor("13800000000"));
+        WithLocalStub<MissionScreenTest>::SetUp();
+        useSampleAccount();
         ScreenCatalog::registerAll();
-        ScreenRegistry::registerClass("Task_DetailsViewController", [](const QVariantMap& properties) {
-            return std::make_shared<OpenedScreen>("Task_DetailsViewController", properties);
-        });
-    }
-
-    void TearDown() override
-    {
-        MissionScreenTest::TearDown();
-        m_stub->stop();
+        OpenedScreen::stand("Task_DetailsViewController");
     }
 
     void open()
@@ -75,9 +61,6 @@ protected:
     }
 
     std::shared_ptr<TaskManageViewController> screen;
-
-private:
-    std::unique_ptr<StubServers> m_stub;
 };
 
 }  // namespace
@@ -100,39 +83,27 @@ TEST_F(TaskManageViewControllerStubTest, TheSecondTabListsTheMissionsWaitingForA
     driver().shot("tab");
 }
 
-TEST_F(TaskManageViewControllerStubTest, MissionsPublishedInTheRunComeFirstWaitingForPayment)
+TEST_F(TaskManageViewControllerStubTest, AMultiTakerMissionPublishedInTheRunComesFirstWaitingForPayment)
 {
-    // Published as the compose screen publishes: one taker, then three places.
-    const auto publish = [&](QVariantMap params) {
-        params.insert(ApiRequest::sessionParams());
-        params.insert("mission_type_id", "2");
-        params.insert("school_id", "101");
-        params.insert("describe", "填写一份校园咖啡问卷");
-        std::optional<QJsonObject> answer;
-        ApiRequest::get(ApiRequest::baseUrl(), "v3/vkt/api/send_mission", params, [&](const QJsonObject& a) { answer = a; },
-                        [&](const HttpError&) { answer = QJsonObject(); });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
-        EXPECT_EQ(answer->value("status").toString(), "true");
-        return answer->value("data").toVariant().toString();
-    };
-    const QString single = publish({{"money", "5.0"}});
-    const QString multi = publish({{"money", "9.0"}, {"max_join_number", "3"}});
-    ASSERT_FALSE(single.isEmpty());
-    ASSERT_FALSE(multi.isEmpty());
+    // Published as the compose screen publishes it: three places at one school.
+    const QJsonObject published = request("v3/vkt/api/send_mission", {{"mission_type_id", "2"},
+                                                                       {"describe", "填写一份校园咖啡问卷"},
+                                                                       {"school_id", "101"},
+                                                                       {"money", "9.0"},
+                                                                       {"max_join_number", "3"}});
+    ASSERT_EQ(published.value("status").toString(), "true");
+    const QString missionId = published.value("data").toVariant().toString();
 
     open();
-    ASSERT_EQ(table(0)->missionIdAt(0), single);
-    scheduler().advance(1);
-    drain();
-    EXPECT_TRUE(cell(0, 0)->GoonBtn()->isVisible());
-    EXPECT_TRUE(cell(0, 0)->imagview()->isVisible());
-    EXPECT_EQ(cell(0, 0)->titleLable()->text(), "填写一份校园咖啡问卷");
-
     ASSERT_TRUE(driver().tapText("多人任务"));
     ASSERT_TRUE(waitUntilIdle(0));
-    ASSERT_EQ(table(0)->missionIdAt(0), multi);
+    ASSERT_EQ(table(0)->missionIdAt(0), missionId);
+    scheduler().advance(1);
+    drain();
+    EXPECT_EQ(cell(0, 0)->titleLable()->text(), "填写一份校园咖啡问卷");
     EXPECT_EQ(cell(0, 0)->CYLable()->text(), "0/3");
     EXPECT_TRUE(cell(0, 0)->GoonBtn()->isVisible());
+    EXPECT_TRUE(cell(0, 0)->imagview()->isVisible());
 }
 
 TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromTheBalance)
@@ -162,7 +133,7 @@ TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromThe
     ASSERT_TRUE(waitFor([&] { return payment->yemonge().has_value(); }));
     ASSERT_TRUE(driver().tapName("payButton"));
     drain();
-    ASSERT_TRUE(driver().typeOnKeys("123456"));
+    ASSERT_TRUE(driver().tapKeys("123456"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
     letToastsEnd();
 

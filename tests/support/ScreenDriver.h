@@ -66,10 +66,9 @@ public:
 
     // Taps the input (giving it the focus) and types the text into it.
     bool type(QWidget* input, const QString& text);
-    // Types on the on-screen keyboard as a finger would: for each character, taps the key
-    // (named "keyboardKey") that shows it. False, with the rest untyped, at a character no key
-    // shows or a tap that misses.
-    bool typeOnKeys(const QString& characters);
+    // Taps the keys of the on-screen keyboard that show the characters, one after another;
+    // false (with the missing key named) when a character has no key.
+    bool tapKeys(const QString& characters);
 
     QStringList toastTexts() const;
     QStringList spinnerTexts() const;

@@ -131,7 +131,7 @@ protected:
     // ---- The number pad
 
     // Types on the on-screen number pad, as a finger would.
-    void typeDigits(const QString& digits) { ASSERT_TRUE(driver().typeOnKeys(digits)) << digits.toStdString(); }
+    void typeDigits(const QString& digits) { ASSERT_TRUE(driver().tapKeys(digits)); }
     void deleteDigit() { ASSERT_TRUE(driver().tapName("keyboardDelete")); }
 
     // What the popup's boxes hold, left to right.
