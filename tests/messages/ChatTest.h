@@ -2,6 +2,7 @@
 
 #include "messages/ChatRecordCell.h"
 #include "messages/SendPrivateMessagesViewController.h"
+#include "missions/OpenedScreen.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
@@ -17,7 +18,6 @@
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoPicker.h"
 #include "support/FakeReachability.h"
-#include "support/OpenedScreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -56,7 +56,8 @@ protected:
         };
         server().answerJson(path("v3/app_index/echo_qiniu_token"), {{"status", "true"}, {"uptoken", "up-token"}});
 
-        OpenedScreen::registerAs({"ReportViewController", "MakeSureViewController", "UserMsgController"});
+        for (const char* name : {"ReportViewController", "MakeSureViewController", "UserMsgController"})
+            OpenedScreen::stand(QString::fromLatin1(name));
     }
 
     void TearDown() override

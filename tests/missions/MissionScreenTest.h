@@ -1,9 +1,8 @@
 #pragma once
 
+#include "OpenedScreen.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
-#include "shell/ScreenRegistry.h"
-#include "support/OpenedScreen.h"
 #include "support/SignedInStackTest.h"
 
 #include <QJsonArray>
@@ -19,7 +18,8 @@ protected:
     void SetUp() override
     {
         SignedInStackTest::SetUp();
-        OpenedScreen::registerAs({"Task_DetailsViewController", "PayViewController"});
+        for (const char* name : {"Task_DetailsViewController", "PayViewController"})
+            OpenedScreen::stand(QString::fromLatin1(name));
     }
 
     // Makes `screen` the root of the stack in place of the plain one.

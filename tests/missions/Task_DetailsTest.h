@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenedScreen.h"
 #include "accounts/LoginViewController.h"
 #include "missions/Task_DetailsViewController.h"
 #include "platform/core/UserDefaults.h"
@@ -12,7 +13,6 @@
 #include "shell/ScreenRegistry.h"
 #include "support/ApiUiTest.h"
 #include "support/FakeWeChatLink.h"
-#include "support/OpenedScreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,7 +35,8 @@ protected:
         weChat->registerApp("wx0123456789abcdef");
         environment().weChat = weChat;
         ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
-        OpenedScreen::registerAs({kChat, kReport});
+        for (const QString& name : {kChat, kReport})
+            OpenedScreen::stand(name);
         home = std::make_shared<BaseviewController>();
         home->setTitle("管理");
         nav = std::make_shared<NavigationController>(home);
