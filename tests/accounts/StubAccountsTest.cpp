@@ -5,7 +5,6 @@
 #include "accounts/RegisterFinishVierController.h"
 #include "accounts/RegisterViewController.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
@@ -14,47 +13,28 @@
 #include "shell/Session.h"
 #include "app/ScreenCatalog.h"
 #include "wallet/MoneyViewController.h"
-#include "support/LocalStub.h"
 #include "support/UiTest.h"
+#include "support/WithLocalStub.h"
 
 #include <QJsonArray>
 
 // The accounts of the local stub, through the client's own request path: registration, the
 // password reset and change, profile changes, feedback and signing out, kept for the run.
-class StubAccountsTest : public UiTest {
+class StubAccountsTest : public WithLocalStub<UiTest> {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        servers = startLocalStub(tempPath("stub"));
-        ASSERT_TRUE(servers);
-        const QString bundle = tempPath("ca.pem");
-        ASSERT_TRUE(TestCertificates::writeCaBundle(bundle));
-        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(servers->apiPort()));
-        environment().http = std::make_shared<HttpClient>(HttpClient::Options{"localhost", bundle});
+        WithLocalStub<UiTest>::SetUp();
+        useOwnHttpClient();
         ScreenCatalog::registerAll();
     }
     void TearDown() override
     {
         window().setRootViewController(nullptr);
         drain();
-        environment().http.reset();
-        drain();
-        servers->stop();
-        UiTest::TearDown();
+        WithLocalStub<UiTest>::TearDown();
     }
 
-    // One signed GET; with `signedIn`, the stored session token goes with it.
-    QJsonObject request(const QString& api, QVariantMap params = {}, bool signedIn = true)
-    {
-        if (signedIn)
-            params.insert(ApiRequest::sessionParams());
-        std::optional<QJsonObject> answer;
-        ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
-                        [&](const HttpError&) { answer = QJsonObject(); });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 10000));
-        return answer.value_or(QJsonObject());
-    }
     QJsonObject open(const QString& api, const QVariantMap& params = {}) { return request(api, params, false); }
 
     QString signIn(const QString& phone, const QString& password)
@@ -65,8 +45,6 @@ protected:
         env::defaults().set("KTOKEN", answer.value("token").toString());
         return answer.value("token").toString();
     }
-
-    std::unique_ptr<StubServers> servers;
 };
 
 TEST_F(StubAccountsTest, ANewEnterpriseRegistersSignsInChangesItsProfileSignsOutAndSignsInAgain)

@@ -16,18 +16,6 @@
 // level on, from a sign-in through an upload token to a payment from the balance.
 class LogSecretsTest : public AppFlowTest {
 protected:
-    void typeOnThePad(const QString& digits)
-    {
-        for (const QChar c : digits) {
-            QWidget* key = nullptr;
-            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
-                if (ScreenDriver::textOf(candidate) == QString(c))
-                    key = candidate;
-            ASSERT_NE(key, nullptr) << QString(c).toStdString();
-            ASSERT_TRUE(driver().tap(key));
-        }
-    }
-
     static bool hidden(const QString& secret)
     {
         return LogScrubber::scrub(secret) == LogScrubber::kPlaceholder
@@ -83,13 +71,13 @@ TEST_F(LogSecretsTest, NeitherPasswordsNorTokensReachTheLog)
     ASSERT_TRUE(driver().tapText("立即支付"));
     driver().settle();
     server().answer(path("v3/vkt/api/balance_pay"), FakeResponse::dropped());
-    typeOnThePad(payPassword);
+    ASSERT_TRUE(driver().tapKeys(payPassword));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("网络请求超时"); }));
     scheduler().advance(2.0);
     drain();
     server().answerJson(path("v3/vkt/api/balance_pay"), {{"status", "true"}, {"msg", "支付成功"}, {"is_login", 1}});
     ASSERT_TRUE(driver().tapName("keyboardDelete"));
-    typeOnThePad(payPassword.right(1));
+    ASSERT_TRUE(driver().tapKeys(payPassword.right(1)));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("支付成功"); }));
     EXPECT_EQ(server().lastRequest(path("v3/vkt/api/balance_pay"))->queryValue("pay_password"), payPassword);
 

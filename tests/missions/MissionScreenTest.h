@@ -1,8 +1,8 @@
 #pragma once
 
+#include "OpenedScreen.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewController.h"
-#include "shell/ScreenRegistry.h"
 #include "support/SignedInStackTest.h"
 
 #include <QJsonArray>
@@ -11,20 +11,6 @@
 
 #include <memory>
 
-// A screen of another area, registered under that area's class name: it keeps what its
-// opener set, so that a test sees what was pushed.
-class OpenedScreen : public ViewController {
-public:
-    OpenedScreen(QString className, QVariantMap properties)
-        : className(std::move(className))
-        , properties(std::move(properties))
-    {
-        setTitle(this->properties.value("title").toString());
-    }
-    QString className;
-    QVariantMap properties;
-};
-
 // The mission screens in a phone window against the fake API server, signed in, with the
 // screens of other areas that they open standing in.
 class MissionScreenTest : public SignedInStackTest {
@@ -32,12 +18,8 @@ protected:
     void SetUp() override
     {
         SignedInStackTest::SetUp();
-        for (const char* name : {"Task_DetailsViewController", "PayViewController"}) {
-            const QString className = QString::fromLatin1(name);
-            ScreenRegistry::registerClass(className, [className](const QVariantMap& properties) {
-                return std::make_shared<OpenedScreen>(className, properties);
-            });
-        }
+        for (const char* name : {"Task_DetailsViewController", "PayViewController"})
+            OpenedScreen::stand(QString::fromLatin1(name));
     }
 
     // Makes `screen` the root of the stack in place of the plain one.

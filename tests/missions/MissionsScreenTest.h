@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenedScreen.h"
 #include "missions/SendMissionViewController.h"
 #include "models/missions/SchoolModel.h"
 #include "platform/core/UserDefaults.h"
@@ -20,13 +21,6 @@
 
 #include <memory>
 
-// Where the payment screen would open: records what it was given.
-class PaymentStandIn : public BaseviewController {
-public:
-    explicit PaymentStandIn(QVariantMap properties) : properties(std::move(properties)) { setTitle("支付"); }
-    QVariantMap properties;
-};
-
 // The publishing screens in a phone window, in a navigation stack under a tab bar, against the
 // fake API server and object store, with the device stand-ins the test scripts.
 class MissionsScreenTest : public WithWindow<ObjectStoreFixture> {
@@ -35,11 +29,9 @@ protected:
     {
         WithWindow<ObjectStoreFixture>::SetUp();
         environment().defaults->set("KTOKEN", "tok-1");
-        ScreenRegistry::registerClass("PayViewController", [this](const QVariantMap& properties) {
-            auto screen = std::make_shared<PaymentStandIn>(properties);
-            payments.push_back(screen);
-            return std::static_pointer_cast<ViewController>(screen);
-        });
+        // Where the payment screen would open: each one made is kept in `payments`.
+        OpenedScreen::stand("PayViewController",
+                            [this](const std::shared_ptr<OpenedScreen>& screen) { payments.push_back(screen); });
 
         environment().cameraPermission = camera;
         environment().makePhotoPicker = [this](int maximumCount) {
@@ -127,7 +119,7 @@ protected:
     std::shared_ptr<FakeCameraPermission> camera = std::make_shared<FakeCameraPermission>();
     QList<QImage> pickedPictures;
     QImage cameraShot;
-    std::vector<std::shared_ptr<PaymentStandIn>> payments;
+    std::vector<std::shared_ptr<OpenedScreen>> payments;
     std::vector<std::shared_ptr<FakePhotoPicker>> photoPickers;
     std::vector<std::shared_ptr<FakeCameraPicker>> cameras;
 

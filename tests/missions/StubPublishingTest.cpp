@@ -1,19 +1,26 @@
 #include "MissionsScreenTest.h"
 
-#include "StubApi.h"
+#include "app/ScreenCatalog.h"
 #include "missions/ChooseMissonTypeViewController.h"
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/HomePageViewController.h"
+#include "missions/HelpOtherTableView.h"
 #include "missions/SendMissionPictureStrip.h"
+#include "missions/ShowTableViewCell.h"
+#include "missions/TaskManageViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LoadMoreFooter.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "shell/ApiRequest.h"
 #include "shell/GetData.h"
 #include "shell/GetUrl.h"
-#include "support/LocalStub.h"
+#include "shell/MainViewController.h"
+#include "shell/Session.h"
+#include "support/WithLocalStub.h"
 #include "wallet/PayViewController.h"
 
 #include <QJsonArray>
@@ -22,16 +29,12 @@ namespace {
 
 // The publishing screens against the local stub that scripts/run starts, signed in with its
 // sample account; the payment screen is the real one.
-class StubPublishingTest : public MissionsScreenTest {
+class StubPublishingTest : public WithLocalStub<MissionsScreenTest> {
 protected:
     void SetUp() override
     {
-        MissionsScreenTest::SetUp();
-        m_stub = startLocalStub(tempPath("stub"));
-        ASSERT_TRUE(m_stub);
-        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(m_stub->apiPort()));
-        settings().setValue("pictures/upload_url", QString("http://localhost:%1/upload").arg(m_stub->storePort()));
-        environment().defaults->set("KTOKEN", StubApi::tokenFor("13800000000"));
+        WithLocalStub<MissionsScreenTest>::SetUp();
+        useSampleAccount();
         ScreenRegistry::registerClass("PayViewController", [](const QVariantMap& properties) {
             auto screen = std::make_shared<PayViewController>();
             screen->setMoney(properties.value("money").toString());
@@ -51,18 +54,7 @@ protected:
     void TearDown() override
     {
         home.reset();
-        MissionsScreenTest::TearDown();
-        m_stub->stop();
-    }
-
-    QJsonObject call(const QString& api, QVariantMap params)
-    {
-        params.insert(ApiRequest::sessionParams());
-        std::optional<QJsonObject> answer;
-        ApiRequest::get(ApiRequest::baseUrl(), api, params, [&](const QJsonObject& a) { answer = a; },
-                        [&](const HttpError&) { answer = QJsonObject(); });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
-        return answer.value_or(QJsonObject());
+        WithLocalStub<MissionsScreenTest>::TearDown();
     }
 
     template <typename T>
@@ -73,31 +65,29 @@ protected:
         return top;
     }
 
-    void chooseSchool(ChooseSchoolViewChotroller& chooser, const QString& text, const QString& school)
+    // From the compose screen's school row: each school searched by a part of its name and
+    // tapped among the results, then "保存" back to the compose screen.
+    void chooseSchools(const std::shared_ptr<SendMissionViewController>& compose,
+                       const QList<std::pair<QString, QString>>& searches)
     {
-        ASSERT_TRUE(driver().tapName("schoolSearchButton"));
-        ASSERT_TRUE(driver().type(chooser.searchBar()->textField(), text));
-        ASSERT_TRUE(waitFor([&] { return driver().findByText(school) != nullptr; }));
-        ASSERT_TRUE(driver().tapText(school));
-        drain();
-    }
-
-    void typeDigits(const QString& digits)
-    {
-        for (const QChar c : digits) {
-            QWidget* key = nullptr;
-            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
-                if (ScreenDriver::textOf(candidate) == QString(c))
-                    key = candidate;
-            ASSERT_NE(key, nullptr);
-            ASSERT_TRUE(driver().tap(key));
+        ASSERT_TRUE(driver().tap(compose->schoolLabel()));
+        auto chooser = waitForTop<ChooseSchoolViewChotroller>();
+        ASSERT_TRUE(chooser);
+        for (const auto& [text, school] : searches) {
+            ASSERT_TRUE(driver().tapName("schoolSearchButton"));
+            ASSERT_TRUE(driver().type(chooser->searchBar()->textField(), text));
+            ASSERT_TRUE(waitFor([&] { return driver().findByText(school) != nullptr; }));
+            ASSERT_TRUE(driver().tapText(school));
+            drain();
         }
+        EXPECT_EQ(chooser->mainArray().size(), searches.size());
+        driver().shot("schools");
+        ASSERT_TRUE(driver().tapText("保存"));
+        drain();
+        ASSERT_EQ(driver().topViewController(), compose);
     }
 
     std::shared_ptr<HomePageViewController> home;
-
-private:
-    std::unique_ptr<StubServers> m_stub;
 };
 
 }  // namespace
@@ -119,16 +109,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     EXPECT_EQ(compose->missionTypeID(), "2");
 
     ASSERT_TRUE(driver().type(compose->describeTextView(), "填写一份校园咖啡问卷"));
-    ASSERT_TRUE(driver().tap(compose->schoolLabel()));
-    auto chooser = waitForTop<ChooseSchoolViewChotroller>();
-    ASSERT_TRUE(chooser);
-    chooseSchool(*chooser, "复旦", "复旦大学");
-    chooseSchool(*chooser, "同济", "同济大学");
-    EXPECT_EQ(chooser->mainArray().size(), 2);
-    driver().shot("schools");
-    ASSERT_TRUE(driver().tapText("保存"));
-    drain();
-    ASSERT_EQ(driver().topViewController(), compose);
+    ASSERT_NO_FATAL_FAILURE(chooseSchools(compose, {{"复旦", "复旦大学"}, {"同济", "同济大学"}}));
     EXPECT_EQ(compose->schoolLabel()->text(), "复旦大学,同济大学");
 
     ASSERT_TRUE(driver().tapName(QString("stepper%1").arg(SendMissionViewController::CommissionPlus)));
@@ -151,14 +132,14 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     drain();
-    typeDigits("123456");
+    ASSERT_TRUE(driver().tapKeys("123456"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
     letToastsEnd(1.1);
     ASSERT_TRUE(waitFor([&] { return driver().topViewController() == home; }));
 
-    const QJsonObject user = call("v3/vkt/api/user", {});
+    const QJsonObject user = request("v3/vkt/api/user", {});
     EXPECT_EQ(user.value("data").toObject().value("balance").toString(), "217.50");
-    const QJsonObject again = call("v3/vkt/api/balance_pay", {{"batch_id", pay->batch_id()}, {"pay_password", "123456"}});
+    const QJsonObject again = request("v3/vkt/api/balance_pay", {{"batch_id", pay->batch_id()}, {"pay_password", "123456"}});
     EXPECT_EQ(again.value("msg").toString(), "该任务已支付") << "the mission was kept, and is paid";
 }
 
@@ -184,10 +165,62 @@ TEST_F(StubPublishingTest, TheStubTakesAWebMissionOnlyAsAPostWithTheFieldsInTheB
     EXPECT_EQ(answer->value("status").toString(), "false");
     EXPECT_EQ(answer->value("msg").toString(), "参数错误");
 
-    const QJsonObject schools = call("v3/vkt/api/search_school", {{"school", "上海"}});
+    const QJsonObject schools = request("v3/vkt/api/search_school", {{"school", "上海"}});
     const QJsonArray found = schools.value("data").toArray();
     EXPECT_GE(found.size(), 5);
     for (const QJsonValue& school : found)
         EXPECT_TRUE(school.toObject().value("sh_school").toString().contains("上海"));
-    EXPECT_TRUE(call("v3/vkt/api/search_school", {{"school", ""}}).value("data").toArray().isEmpty());
+    EXPECT_TRUE(request("v3/vkt/api/search_school", {{"school", ""}}).value("data").toArray().isEmpty());
+}
+
+TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUnpaid)
+{
+    // The application's own tab bar and screens, as scripts/run shows them.
+    ScreenCatalog::registerAll();
+    Session::showTabBar();
+    auto main = std::dynamic_pointer_cast<MainViewController>(window().rootViewController());
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->selectedIndex(), 0);
+    auto stack = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
+    ASSERT_TRUE(stack);
+    auto start = std::dynamic_pointer_cast<HomePageViewController>(stack->viewControllers().front());
+    ASSERT_TRUE(start) << "the first tab is the home tab";
+    ASSERT_TRUE(waitFor([&] { return start->needconfirm()->text() == "60\n\n未确认"; }));
+
+    ASSERT_TRUE(driver().tapText("单人任务"));
+    ASSERT_TRUE(waitForTop<ChooseMissonTypeViewController>());
+    ASSERT_TRUE(waitFor([&] { return driver().findByText("跑腿代购") != nullptr; }));
+    ASSERT_TRUE(driver().tapText("跑腿代购"));
+    auto compose = waitForTop<SendMissionViewController>();
+    ASSERT_TRUE(compose);
+    EXPECT_EQ(compose->title(), "发布单人任务");
+    ASSERT_TRUE(driver().type(compose->describeTextView(), "帮忙取一个快递"));
+    ASSERT_NO_FATAL_FAILURE(chooseSchools(compose, {{"同济", "同济大学"}}));
+
+    ASSERT_TRUE(driver().tapText("立即支付"));
+    auto pay = waitForTop<PayViewController>();
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(pay->money(), "2.0");
+    const QString missionId = pay->mission_id();
+    ASSERT_FALSE(missionId.isEmpty());
+
+    // Not paid yet: the management tab lists the mission first, with its payment still to make.
+    stack->popToRootViewController(false);
+    drain();
+    ASSERT_TRUE(driver().tapText("任务管理"));
+    auto manage = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
+    ASSERT_TRUE(manage);
+    auto lists = std::dynamic_pointer_cast<TaskManageViewController>(manage->viewControllers().front());
+    ASSERT_TRUE(lists);
+    HelpOtherTableView* waiting = lists->tableOf(0);
+    ASSERT_TRUE(waitFor([&] {
+        return waiting->count() > 0 && !RefreshHeader::of(waiting)->isRefreshing() &&
+               !LoadMoreFooter::of(waiting)->isRefreshing();
+    }));
+    EXPECT_EQ(waiting->missionIdAt(0), missionId);
+    auto* row = dynamic_cast<ShowTableViewCell*>(waiting->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->GoonBtn()->isVisible()) << "the row offers to pay for it";
+    EXPECT_EQ(row->titleLable()->text(), "帮忙取一个快递");
+    driver().shot("published-listed");
 }

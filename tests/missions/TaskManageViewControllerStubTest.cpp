@@ -1,6 +1,5 @@
 #include "MissionScreenTest.h"
 
-#include "StubApi.h"
 #include "StubMissionLists.h"
 #include "app/ScreenCatalog.h"
 #include "missions/DelectViewController.h"
@@ -13,7 +12,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "shell/MainViewController.h"
 #include "shell/Session.h"
-#include "support/LocalStub.h"
+#include "support/WithLocalStub.h"
 #include "wallet/PayViewController.h"
 
 #include <algorithm>
@@ -22,25 +21,14 @@ namespace {
 
 // The management tab against the local stub that scripts/run starts, signed in as the sample
 // account, with the application's own screen catalogue (the mission detail stands in).
-class TaskManageViewControllerStubTest : public MissionScreenTest {
+class TaskManageViewControllerStubTest : public WithLocalStub<MissionScreenTest> {
 protected:
     void SetUp() override
     {
-        MissionScreenTest::SetUp();
-        m_stub = startLocalStub(tempPath("stub"));
-        ASSERT_TRUE(m_stub);
-        settings().setValue("api/default_base_url", QString("https://localhost:%1/index.php/").arg(m_stub->apiPort()));
-        env::defaults().set("KTOKEN", StubApi::tokenFor("13800000000"));
+        WithLocalStub<MissionScreenTest>::SetUp();
+        useSampleAccount();
         ScreenCatalog::registerAll();
-        ScreenRegistry::registerClass("Task_DetailsViewController", [](const QVariantMap& properties) {
-            return std::make_shared<OpenedScreen>("Task_DetailsViewController", properties);
-        });
-    }
-
-    void TearDown() override
-    {
-        MissionScreenTest::TearDown();
-        m_stub->stop();
+        OpenedScreen::stand("Task_DetailsViewController");
     }
 
     void open()
@@ -71,21 +59,8 @@ protected:
         table(status)->scrollToRowAtIndexPath({0, row}, TableView::ScrollPosition::Top, false);
         return dynamic_cast<ShowTableViewCell*>(table(status)->cellForRowAtIndexPath({0, row}));
     }
-    void typeDigits(const QString& digits)
-    {
-        for (const QChar c : digits) {
-            QWidget* key = nullptr;
-            for (QWidget* candidate : driver().findAllByName("keyboardKey"))
-                if (ScreenDriver::textOf(candidate) == QString(c))
-                    key = candidate;
-            ASSERT_TRUE(key && driver().tap(key));
-        }
-    }
 
     std::shared_ptr<TaskManageViewController> screen;
-
-private:
-    std::unique_ptr<StubServers> m_stub;
 };
 
 }  // namespace
@@ -135,7 +110,7 @@ TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromThe
     ASSERT_TRUE(waitFor([&] { return payment->yemonge().has_value(); }));
     ASSERT_TRUE(driver().tapName("payButton"));
     drain();
-    typeDigits("123456");
+    ASSERT_TRUE(driver().tapKeys("123456"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
     letToastsEnd();
 

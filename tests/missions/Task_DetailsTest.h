@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenedScreen.h"
 #include "accounts/LoginViewController.h"
 #include "missions/Task_DetailsViewController.h"
 #include "platform/core/UserDefaults.h"
@@ -15,14 +16,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
-// A screen that stands for one whose class belongs to another area: it keeps the properties
-// its opener gave.
-class OpenedScreen : public BaseviewController {
-public:
-    QString className;
-    QVariantMap properties;
-};
 
 // The mission detail of mission "42" in a phone window, in a navigation stack over a plain
 // screen, signed in with "tok-123", against the fake API server. The chat and the report are
@@ -42,15 +35,8 @@ protected:
         weChat->registerApp("wx0123456789abcdef");
         environment().weChat = weChat;
         ScreenRegistry::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
-        for (const QString& name : {kChat, kReport}) {
-            ScreenRegistry::registerClass(name, [name](const QVariantMap& properties) {
-                auto screen = std::make_shared<OpenedScreen>();
-                screen->className = name;
-                screen->properties = properties;
-                screen->setTitle(properties.value("title").toString());
-                return std::static_pointer_cast<ViewController>(screen);
-            });
-        }
+        for (const QString& name : {kChat, kReport})
+            OpenedScreen::stand(name);
         home = std::make_shared<BaseviewController>();
         home->setTitle("管理");
         nav = std::make_shared<NavigationController>(home);

@@ -38,7 +38,7 @@ TEST_F(StubRoundTripTest, SampleAccountSignsInAndAPictureComesBackThroughTheLoad
     RemoteImageLoader loader(RemoteImageLoader::Options{tempPath("cache")});
     QLabel view;
     QImage fetched;
-    loader.load(&view, QString("http://localhost:%1/%2").arg(servers->storePort()).arg(*key),
+    loader.load(&view, QString("http://localhost:%1/%2").arg(stub().storePort()).arg(*key),
                 [&](const QImage& image) { fetched = image; });
     ASSERT_TRUE(waitFor([&] { return !fetched.isNull(); }, 10000));
     EXPECT_EQ(fetched.size(), picture.size());
@@ -51,7 +51,7 @@ TEST_F(StubRoundTripTest, SampleAccountSignsInAndAPictureComesBackThroughTheLoad
     for (const auto& [query, size] : thumbnails) {
         QImage thumbnail;
         QLabel other;
-        loader.load(&other, QString("http://localhost:%1/%2%3").arg(servers->storePort()).arg(*key, query),
+        loader.load(&other, QString("http://localhost:%1/%2%3").arg(stub().storePort()).arg(*key, query),
                     [&](const QImage& image) { thumbnail = image; });
         ASSERT_TRUE(waitFor([&] { return !thumbnail.isNull(); }, 10000)) << query.toStdString();
         EXPECT_EQ(thumbnail.size(), size) << query.toStdString();
@@ -71,7 +71,7 @@ TEST_F(StubRoundTripTest, AnExpiredOrForeignTokenIsAnExpiredSession)
 
 TEST_F(StubRoundTripTest, TheDnsStubAnswersTheApiHostForTheResolversFallback)
 {
-    DnsResolver resolver({QString("127.0.0.1:%1").arg(servers->dnsPort()), 2000, false});
+    DnsResolver resolver({QString("127.0.0.1:%1").arg(stub().dnsPort()), 2000, false});
     EXPECT_EQ(resolver.resolveIPv4("api.quillora.test"), QStringList{"127.0.0.1"});
     EXPECT_TRUE(resolver.resolveIPv4("elsewhere.quillora.test").isEmpty());
 }

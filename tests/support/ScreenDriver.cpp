@@ -147,6 +147,23 @@ bool ScreenDriver::tapName(const QString& objectName)
     return tap(findByName(objectName));
 }
 
+bool ScreenDriver::tapKeys(const QString& characters)
+{
+    for (const QChar c : characters) {
+        QWidget* key = nullptr;
+        for (QWidget* candidate : findAllByName(QStringLiteral("keyboardKey")))
+            if (textOf(candidate) == QString(c))
+                key = candidate;
+        if (!key) {
+            ADD_FAILURE() << "no key " << QString(c).toStdString() << " on the keyboard";
+            return false;
+        }
+        if (!tap(key))
+            return false;
+    }
+    return true;
+}
+
 void ScreenDriver::drag(QPoint from, QPoint to)
 {
     QWidget* top = root();

@@ -66,6 +66,9 @@ public:
 
     // Taps the input (giving it the focus) and types the text into it.
     bool type(QWidget* input, const QString& text);
+    // Taps the keys of the on-screen keyboard that show the characters, one after another;
+    // false (with the missing key named) when a character has no key.
+    bool tapKeys(const QString& characters);
 
     QStringList toastTexts() const;
     QStringList spinnerTexts() const;

@@ -1,31 +1,17 @@
 #include "WalletScreenTest.h"
 
-#include "StubApi.h"
-#include "support/LocalStub.h"
+#include "support/WithLocalStub.h"
 
 namespace {
 
 // The payment screen against the local stub that scripts/run starts, with its sample account.
-class StubPaymentTest : public WalletScreenTest {
+class StubPaymentTest : public WithLocalStub<WalletScreenTest> {
 protected:
     void SetUp() override
     {
-        WalletScreenTest::SetUp();
-        m_stub = startLocalStub(tempPath("stub"));
-        ASSERT_TRUE(m_stub);
-        settings().setValue("api/default_base_url",
-                            QString("https://localhost:%1/index.php/").arg(m_stub->apiPort()));
-        environment().defaults->set("KTOKEN", StubApi::tokenFor("13800000000"));
+        WithLocalStub<WalletScreenTest>::SetUp();
+        useSampleAccount();
     }
-
-    void TearDown() override
-    {
-        WalletScreenTest::TearDown();
-        m_stub->stop();
-    }
-
-private:
-    std::unique_ptr<StubServers> m_stub;
 };
 
 }  // namespace

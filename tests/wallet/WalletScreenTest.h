@@ -131,18 +131,7 @@ protected:
     // ---- The number pad
 
     // Types on the on-screen number pad, as a finger would.
-    void typeDigits(const QString& digits)
-    {
-        for (const QChar c : digits) {
-            QWidget* key = nullptr;
-            for (QWidget* candidate : driver().findAllByName("keyboardKey")) {
-                if (ScreenDriver::textOf(candidate) == QString(c))
-                    key = candidate;
-            }
-            ASSERT_NE(key, nullptr) << "no key " << QString(c).toStdString() << " on the keyboard";
-            ASSERT_TRUE(driver().tap(key));
-        }
-    }
+    void typeDigits(const QString& digits) { ASSERT_TRUE(driver().tapKeys(digits)); }
     void deleteDigit() { ASSERT_TRUE(driver().tapName("keyboardDelete")); }
 
     // What the popup's boxes hold, left to right.

@@ -18,20 +18,14 @@ const QColor kAccent("#a16dda");
 
 using Glyph = std::function<void(QPainter&)>;
 
+// A tab icon: 30 x 30 points, drawn with a round 2-point line in `colour`.
 void drawIcon(const QString& path, const QColor& colour, const Glyph& glyph)
 {
-    // 30 x 30 points at twice the scale.
-    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    glyph(p);
-    p.end();
-    image.setDevicePixelRatio(2);
-    image.save(path);
+    drawPicture(path, 30, 30, [&](QPainter& p) {
+        p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        glyph(p);
+    });
 }
 
 void home(QPainter& p)

@@ -1,4 +1,5 @@
 #include "StubMissions.h"
+#include "StubMoney.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -29,11 +30,6 @@ const char* const kDescriptions[] = {
 
 const char* const kSchools[] = {"复旦大学", "上海交通大学", "同济大学", "华东师范大学", "上海大学"};
 
-QString yuan(qint64 cents)
-{
-    return QString::asprintf("%lld.%02lld", static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
-}
-
 }  // namespace
 
 StubMissions::StubMissions(const QList<QJsonObject>& students, qint64 sampleOwner)
@@ -56,7 +52,7 @@ void StubMissions::seed(const QList<QJsonObject>& students, qint64 owner)
                 QJsonObject mission{
                     {"batch_id", QString()},
                     {"mission_describe", kDescriptions[n % std::size(kDescriptions)]},
-                    {"money", yuan(reward)},
+                    {"money", StubMoney::yuan(reward)},
                     {"creat_time", QDateTime::fromSecsSinceEpoch(published).toString("yyyy-MM-dd HH:mm")},
                     // Some missions waiting for a taker are still unpaid.
                     {"pay_status", status == 0 && i % 4 == 1 ? "0" : "1"},

@@ -2,31 +2,11 @@
 
 #include "StubMessages.h"
 #include "StubMissions.h"
+#include "StubMoney.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QSet>
-
-#include <cmath>
-
-namespace {
-
-// A decimal amount in cents; -1 for a text that is not one (or is past any real amount).
-qint64 cents(const QString& text)
-{
-    bool ok = false;
-    const double yuan = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(yuan) || std::fabs(yuan) > 1e12)
-        return -1;
-    return std::llround(yuan * 100.0);
-}
-
-QString yuan(qint64 cents)
-{
-    return QString::asprintf("%lld.%02lld", static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
-}
-
-}  // namespace
 
 StubPublishing::StubPublishing(StubWorld& world)
     : StubArea(world)
@@ -195,7 +175,7 @@ QJsonObject StubPublishing::sendMission(const StubRequest& request)
         return StubReply::refusal("请输入学校");
 
     // "money" is the amount for one school: one taker's commission, or places × commission.
-    const qint64 perSchool = cents(field("money"));
+    const qint64 perSchool = StubMoney::cents(field("money"));
     qint64 places = 1;
     if (kind >= 2) {
         bool ok = false;
@@ -212,7 +192,7 @@ QJsonObject StubPublishing::sendMission(const StubRequest& request)
     QJsonObject mission{
         {"batch_id", QString()},
         {"mission_describe", describe},
-        {"money", yuan(perSchool / places)},
+        {"money", StubMoney::yuan(perSchool / places)},
         {"creat_time", now.toString("yyyy-MM-dd HH:mm")},
         {"pay_status", "0"},
         {"mission_status", "0"},

@@ -2,6 +2,7 @@
 
 #include "StubAccounts.h"
 #include "StubMissions.h"
+#include "StubMoney.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -13,11 +14,6 @@
 namespace {
 const char* const kNoticePath = "v3/vkt/pay_notify/notify";
 const char* const kRechargeBatch = "charge";
-
-QString yuan(qint64 cents)
-{
-    return QString::asprintf("%lld.%02lld", static_cast<long long>(cents / 100), static_cast<long long>(std::llabs(cents % 100)));
-}
 }  // namespace
 
 StubWallet::StubWallet(StubWorld& world, const QJsonObject& sample)
@@ -46,7 +42,7 @@ void StubWallet::record(qint64 userId, qint64 cents, const QString& badge, const
     p.ledger.prepend({{"text", badge},
                       {"mission_describe", description},
                       {"handle_time", QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm")},
-                      {"handle_money", (cents >= 0 ? "+" : "-") + yuan(std::llabs(cents))},
+                      {"handle_money", (cents >= 0 ? "+" : "-") + StubMoney::yuan(std::llabs(cents))},
                       {"direction", cents >= 0 ? "in" : "out"}});
 }
 
@@ -87,7 +83,7 @@ void StubWallet::seedLedger(Purse& purse) const
         purse.ledger.append({{"text", in ? "收入" : "支出"},
                              {"mission_describe", in ? income[i % 3] : spending[i % 4]},
                              {"handle_time", now.addSecs(-3600LL * (5 + i * 9)).toString("yyyy-MM-dd HH:mm")},
-                             {"handle_money", (in ? "+" : "-") + yuan(cents)},
+                             {"handle_money", (in ? "+" : "-") + StubMoney::yuan(cents)},
                              {"direction", in ? "in" : "out"}});
     }
 }
@@ -163,7 +159,7 @@ QJsonObject StubWallet::payPassword(const StubRequest& request)
 QJsonObject StubWallet::user(const StubRequest& request)
 {
     QJsonObject data = world().accounts->account(request.userId);
-    data.insert("balance", yuan(purse(request.userId).balanceCents));
+    data.insert("balance", StubMoney::yuan(purse(request.userId).balanceCents));
     if (!data.contains("head_pic"))
         data.insert("head_pic", m_sample.value("head_pic"));
     QJsonObject answer = StubReply::ok(data);
