@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,4 +55,27 @@ inline void scrollAndDraw(TableView& table, QImage& canvas, int steps, double st
     benchmark::DoNotOptimize(canvas.constBits());
     table.hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs the benchmarks named on the command line (all by default) and compares the list of
+// 10,000 with the list of 20: prints both times and their ratio, then `extra`, and returns the
+// program's exit status, 1 when the ratio is above `most`.
+inline int compareShortAndLong(int argc, char** argv, const char* shortName, const char* longName,
+                               const std::string& work, double most, const std::string& extra = {})
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    double shortMs = 0;
+    double longMs = 0;
+    if (!reporter.times("20", "10000", &shortMs, &longMs))
+        return 0;  // a filter left one out
+    const double ratio = longMs / shortMs;
+    std::printf("%s: %.3f ms; %s: %.3f ms (%s); ratio %.2f (at most %g)%s\n", shortName, shortMs, longName, longMs,
+                work.c_str(), ratio, most, extra.c_str());
+    return ratio <= most ? 0 : 1;
 }

@@ -23,8 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
+#include <string>
 #include <map>
 
 namespace {
@@ -99,20 +99,8 @@ int main(int argc, char** argv)
     lists().emplace(10000, HelpOtherTableView::records(0, data));
     const double mappingMs = mapping.nsecsElapsed() / 1e6;
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    double shortList = 0;
-    double longList = 0;
-    if (!reporter.times("20", "10000", &shortList, &longList))
-        return 0;  // a filter left one out
-    const double ratio = longList / shortList;
-    std::printf("management list of 20 missions: %.3f ms; of 10000 missions: %.3f ms (load and %d scroll steps); "
-                "ratio %.2f (at most 1.5); mapping 10000 records from the answer: %.3f ms\n",
-                shortList, longList, kSteps, ratio, mappingMs);
-    return ratio <= 1.5 ? 0 : 1;
+    char mapped[96];
+    std::snprintf(mapped, sizeof mapped, "; mapping 10000 records from the answer: %.3f ms", mappingMs);
+    return compareShortAndLong(argc, argv, "management list of 20 missions", "of 10000 missions",
+                               "load and " + std::to_string(kSteps) + " scroll steps", 1.5, mapped);
 }

@@ -14,9 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
-#include <map>
+#include <string>
 
 namespace {
 
@@ -74,20 +72,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    double shortTable = 0;
-    double longTable = 0;
-    if (!reporter.times("20", "10000", &shortTable, &longTable))
-        return 0;  // a filter left one out
-    const double ratio = longTable / shortTable;
-    std::printf("table of 20 rows: %.3f ms; table of 10000 rows: %.3f ms (build and %d scroll steps); "
-                "ratio %.2f (at most 2)\n",
-                shortTable, longTable, kSteps, ratio);
-    return ratio <= 2.0 ? 0 : 1;
+    return compareShortAndLong(argc, argv, "table of 20 rows", "table of 10000 rows",
+                               "build and " + std::to_string(kSteps) + " scroll steps", 2.0);
 }

@@ -1,6 +1,5 @@
 #include "accounts/ChangeName.h"
 
-#include "accounts/StackTop.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Scheduler.h"
 #include "platform/ui/BarButtonItem.h"
@@ -36,7 +35,7 @@ void ChangeName::btn()
         return;
     if (text.isEmpty() || text == m_name) {
         m_gate.end();
-        StackTop::pop(*this);
+        popIfOnTop();
         return;
     }
     QVariantMap params = ApiRequest::sessionParams();
@@ -59,7 +58,7 @@ void ChangeName::btn()
             env::scheduler().after(1.0, [weak] {
                 if (auto screen = weak.lock()) {
                     screen->m_gate.end();
-                    StackTop::pop(*screen);
+                    screen->popIfOnTop();
                 }
             });
         },

@@ -2,7 +2,6 @@
 
 #include "accounts/AccountChecks.h"
 #include "accounts/AccountRequests.h"
-#include "accounts/StackTop.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Scheduler.h"
 #include "platform/ui/BarButtonItem.h"
@@ -80,7 +79,7 @@ void ChangePwdViewController::btn()
             env::scheduler().after(1.0, [weak] {
                 if (auto screen = weak.lock()) {
                     screen->m_gate.end();
-                    StackTop::pop(*screen);
+                    screen->popIfOnTop();
                 }
             });
         },

@@ -4,7 +4,6 @@
 #include "accounts/AccountForm.h"
 #include "accounts/AccountRequests.h"
 #include "accounts/ForgetPasswordSet.h"
-#include "accounts/StackTop.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toast.h"
@@ -85,7 +84,7 @@ void ForgetPasswordChangeViewController::nextB()
             auto next = std::make_shared<ForgetPasswordSet>();
             next->setPhoneNumber(self->m_phoneNumber);
             next->setCode(code);
-            StackTop::push(*self, next);
+            self->pushIfOnTop(next);
         },
         [self](const HttpError&) {
             self->m_gate.end();

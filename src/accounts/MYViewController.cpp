@@ -179,18 +179,8 @@ void MYViewController::initWithChangeHead()
 void MYViewController::upPickFromCam()
 {
     m_pickimage = Environment::current().makePhotoPicker(1);
-    std::weak_ptr<MYViewController> weak = std::static_pointer_cast<MYViewController>(shared_from_this());
-    m_pickimage->presentForEditing(view(),
-        [weak](const QImage&, const QImage& edited) {
-            if (auto self = weak.lock()) {
-                self->m_pickimage.reset();
-                self->picked(edited);
-            }
-        },
-        [weak] {
-            if (auto self = weak.lock())
-                self->m_pickimage.reset();
-        });
+    const PickerCallbacks callbacks = pickerCallbacks();
+    m_pickimage->presentForEditing(view(), callbacks.edited, callbacks.cancelled);
 }
 
 void MYViewController::upPickFromLoca()
@@ -217,18 +207,26 @@ void MYViewController::upPickFromLoca()
 void MYViewController::openCamera()
 {
     m_camera = Environment::current().makeCameraPicker();
+    const PickerCallbacks callbacks = pickerCallbacks();
+    m_camera->present(view(), callbacks.edited, callbacks.cancelled);
+}
+
+MYViewController::PickerCallbacks MYViewController::pickerCallbacks()
+{
+    // Held weakly: a picker that answers after the profile is gone changes nothing.
     std::weak_ptr<MYViewController> weak = std::static_pointer_cast<MYViewController>(shared_from_this());
-    m_camera->present(view(),
-        [weak](const QImage&, const QImage& edited) {
-            if (auto self = weak.lock()) {
-                self->m_camera.reset();
-                self->picked(edited);
-            }
-        },
-        [weak] {
-            if (auto self = weak.lock())
-                self->m_camera.reset();
-        });
+    auto dismissed = [weak] {
+        if (auto self = weak.lock()) {
+            self->m_pickimage.reset();
+            self->m_camera.reset();
+        }
+    };
+    return {[weak, dismissed](const QImage&, const QImage& edited) {
+                dismissed();
+                if (auto self = weak.lock())
+                    self->picked(edited);
+            },
+            dismissed};
 }
 
 void MYViewController::picked(const QImage& edited)

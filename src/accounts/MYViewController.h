@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class CameraPicker;
@@ -63,6 +64,13 @@ private:
 
     void creatUI();
     void openCamera();
+    // What the picker on screen (library or camera) reports: either way it goes; a chosen
+    // picture's edited form is saved.
+    struct PickerCallbacks {
+        std::function<void(const QImage& original, const QImage& edited)> edited;
+        std::function<void()> cancelled;
+    };
+    PickerCallbacks pickerCallbacks();
     // A picture came back from a picker: it is saved half a second later.
     void picked(const QImage& edited);
     void setAvatar(const QString& key, const QImage& picture);

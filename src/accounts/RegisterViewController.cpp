@@ -4,7 +4,6 @@
 #include "accounts/AccountForm.h"
 #include "accounts/AccountRequests.h"
 #include "accounts/RegisterFinishVierController.h"
-#include "accounts/StackTop.h"
 #include "accounts/WebView.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
@@ -121,7 +120,7 @@ void RegisterViewController::enterAct()
             auto finish = std::make_shared<RegisterFinishVierController>();
             finish->setPhone(phone);
             finish->setPassword(password);
-            StackTop::push(*self, finish);
+            self->pushIfOnTop(finish);
         },
         [self](const HttpError&) {
             // The code check's failure shows nothing.

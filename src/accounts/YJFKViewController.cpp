@@ -1,7 +1,6 @@
 #include "accounts/YJFKViewController.h"
 
 #include "accounts/AccountRequests.h"
-#include "accounts/StackTop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -92,7 +91,7 @@ void YJFKViewController::yijiao()
             alert->addAction(QStringLiteral("OK"), AlertAction::Style::Cancel, [weak] {
                 if (auto screen = weak.lock()) {
                     screen->m_gate.end();
-                    StackTop::pop(*screen);
+                    screen->popIfOnTop();
                 }
             });
             self->presentViewController(alert, true);

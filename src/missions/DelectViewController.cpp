@@ -136,9 +136,8 @@ void DelectViewController::delect()
     QVariantMap params = ApiRequest::sessionParams();
     params.insert(QStringLiteral("mission_id"), mission_id());
     submit(QStringLiteral("v3/vkt/api/delete_mission"), params, {}, [this](bool answered) {
-        auto stack = navigationController();
         // Back to the list only from the top of the stack: not over a screen opened since.
-        if (answered && stack && stack->topViewController().get() == this)
-            stack->popViewController(true);
+        if (answered)
+            popIfOnTop();
     });
 }

@@ -174,9 +174,3 @@ void ReportViewController::Submit()
         });
 }
 
-void ReportViewController::popIfOnTop()
-{
-    auto nav = navigationController();
-    if (nav && nav->topViewController().get() == this)
-        nav->popViewController(true);
-}

@@ -58,8 +58,6 @@ private:
 
     void createBarButtons();
     void createViews();
-    // Pops the screen when it is still the top of its stack.
-    void popIfOnTop();
 
     qint64 m_mission_id = 0;
     QStringList m_reportArray;

@@ -153,12 +153,6 @@ void Task_DetailsViewController::didLoad(const QJsonObject& answer)
     });
 }
 
-void Task_DetailsViewController::popIfOnTop()
-{
-    const auto nav = navigationController();
-    if (nav && nav->topViewController().get() == this)
-        nav->popViewController(true);
-}
 
 // ---- What the page opens
 

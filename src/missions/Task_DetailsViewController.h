@@ -103,8 +103,6 @@ private:
     void initRightBut();
     void openViewer(int index);
     void openChat(const QString& userId, const QString& title);
-    // Pops this screen, animated, when it is still the top of its stack.
-    void popIfOnTop();
     void hideLoading();
 
     void sendCommentView();

@@ -39,6 +39,18 @@ bool BaseviewController::isTopOfItsStack() const
     return nav && nav->topViewController().get() == this;
 }
 
+void BaseviewController::pushIfOnTop(std::shared_ptr<ViewController> next)
+{
+    if (isTopOfItsStack())
+        navigationController()->pushViewController(std::move(next), true);
+}
+
+void BaseviewController::popIfOnTop()
+{
+    if (isTopOfItsStack())
+        navigationController()->popViewController(true);
+}
+
 void BaseviewController::touchesBegan()
 {
     ViewController::touchesBegan();

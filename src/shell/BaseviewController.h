@@ -19,6 +19,9 @@ public:
     // Whether this screen is the top of its navigation stack: a push or a pop that follows a
     // toast or an alert happens only then.
     bool isTopOfItsStack() const;
+    // Pushes `next`, animated, or pops this screen, only while this screen is that top.
+    void pushIfOnTop(std::shared_ptr<ViewController> next);
+    void popIfOnTop();
 
 protected:
     void viewDidLoad() override;

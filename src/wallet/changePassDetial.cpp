@@ -26,11 +26,9 @@ void changePassDetial::submit()
     request.params = params;
     request.secrets = {checked};
     request.afterOk = [checked](BaseviewController& screen) {
-        if (!screen.isTopOfItsStack())
-            return;
         auto next = std::make_shared<sureChangePassword>();
         next->setOld_pay_password(checked);
-        screen.navigationController()->pushViewController(next, true);
+        screen.pushIfOnTop(next);
     };
     request.afterRefusal = [](BaseviewController& screen) {
         if (auto* pin = static_cast<changePassDetial&>(screen).pinView())

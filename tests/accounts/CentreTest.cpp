@@ -293,6 +293,16 @@ TEST_F(CentreTest, FeedbackIsRefusedWhenEmptyAndEveryAnswerButAnExpiredSessionIs
 
     // Only spaces are sent as they are; the answer is an alert whatever its status, and one
     // submission at a time.
+    // A network failure: the toast, and the screen stays with its text for another try.
+    server().answerOnce(path(kAdvice), FakeResponse::dropped());
+    feedback->text()->setText("夜间模式");
+    ASSERT_TRUE(driver().tapText("提交"));
+    ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));
+    EXPECT_FALSE(driver().alert());
+    EXPECT_EQ(top<YJFKViewController>(), feedback);
+    EXPECT_EQ(feedback->text()->text(), "夜间模式");
+    letToastsEnd();
+
     answer(kAdvice, envelope("false", "今日反馈次数已达上限"));
     feedback->text()->setText("   ");
     EXPECT_EQ(tapTwiceInFlight("提交", kAdvice), 1);

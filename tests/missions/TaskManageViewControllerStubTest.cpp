@@ -83,6 +83,29 @@ TEST_F(TaskManageViewControllerStubTest, TheSecondTabListsTheMissionsWaitingForA
     driver().shot("tab");
 }
 
+TEST_F(TaskManageViewControllerStubTest, AMultiTakerMissionPublishedInTheRunComesFirstWaitingForPayment)
+{
+    // Published as the compose screen publishes it: three places at one school.
+    const QJsonObject published = request("v3/vkt/api/send_mission", {{"mission_type_id", "2"},
+                                                                       {"describe", "填写一份校园咖啡问卷"},
+                                                                       {"school_id", "101"},
+                                                                       {"money", "9.0"},
+                                                                       {"max_join_number", "3"}});
+    ASSERT_EQ(published.value("status").toString(), "true");
+    const QString missionId = published.value("data").toVariant().toString();
+
+    open();
+    ASSERT_TRUE(driver().tapText("多人任务"));
+    ASSERT_TRUE(waitUntilIdle(0));
+    ASSERT_EQ(table(0)->missionIdAt(0), missionId);
+    scheduler().advance(1);
+    drain();
+    EXPECT_EQ(cell(0, 0)->titleLable()->text(), "填写一份校园咖啡问卷");
+    EXPECT_EQ(cell(0, 0)->CYLable()->text(), "0/3");
+    EXPECT_TRUE(cell(0, 0)->GoonBtn()->isVisible());
+    EXPECT_TRUE(cell(0, 0)->imagview()->isVisible());
+}
+
 TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromTheBalance)
 {
     open();
