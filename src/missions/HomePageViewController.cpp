@@ -3,6 +3,8 @@
 #include "missions/ChooseMissonTypeViewController.h"
 #include "missions/MissionKindCell.h"
 #include "platform/core/ModelMapper.h"
+#include "platform/core/Scheduler.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -195,15 +197,13 @@ void HomePageViewController::showPublishPage()
 {
     if (m_mainScrollerView)
         m_mainScrollerView->setContentOffset(QPoint(0, 0), true);
-    if (m_mark)
-        m_mark->setGeometry(markFrame(0, Window::screenSize().width()).toRect());
+    moveMark(0, kTapMarkSeconds);
 }
 
 void HomePageViewController::showManagePage()
 {
     const int W = Window::screenSize().width();
-    if (m_mark)
-        m_mark->setGeometry(markFrame(1, W).toRect());
+    moveMark(1, kTapMarkSeconds);
     if (m_mainScrollerView)
         m_mainScrollerView->setContentOffset(QPoint(W, 0), true);
 }
@@ -213,7 +213,16 @@ void HomePageViewController::pagesCameToRest()
     if (!m_mainScrollerView || !m_mark || m_mainScrollerView->width() <= 0)
         return;
     const int page = m_mainScrollerView->contentOffset().x() / m_mainScrollerView->width();
-    m_mark->setGeometry(markFrame(page == 0 ? 0 : 1, Window::screenSize().width()).toRect());
+    moveMark(page == 0 ? 0 : 1, kRestMarkSeconds);
+}
+
+void HomePageViewController::moveMark(int page, double seconds)
+{
+    if (!m_mark)
+        return;
+    if (m_markAnimation)
+        m_markAnimation->invalidate();
+    m_markAnimation = Animation::moveView(m_mark, markFrame(page, Window::screenSize().width()).toRect(), seconds);
 }
 
 // ---- The kinds

@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <memory>
+
+class TimerHandle;
+
 // The home tab: two pages side by side under the "发布" and "管理" titles of the navigation bar.
 // The first lists the three mission kinds, each opening the type screen for its kind; the
 // second shows three counters that are asked for again every time the screen is about to
@@ -63,6 +67,11 @@ private:
     void buildTitleView();
     void buildPages();
     void showCounters(const QJsonObject& answer);
+    // Slides the mark to its place under the page's title.
+    void moveMark(int page, double seconds);
+
+    static constexpr double kTapMarkSeconds = 0.3;
+    static constexpr double kRestMarkSeconds = 0.2;
 
     QPointer<ScrollView> m_mainScrollerView;
     QPointer<TableView> m_kindTable;
@@ -70,4 +79,5 @@ private:
     QPointer<Label> m_needconfirm;
     QPointer<Label> m_newmsg;
     QPointer<QWidget> m_mark;
+    std::shared_ptr<TimerHandle> m_markAnimation;
 };

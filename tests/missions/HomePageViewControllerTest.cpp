@@ -203,10 +203,19 @@ TEST_F(HomePageViewControllerTest, TheTitlesAndASwipeMoveThePageAndTheMark)
     showHome();
     const int W = 375;
     ScrollView* pages = home->mainScrollerView();
+    const QRect underPublish = home->mark()->geometry();
     ASSERT_TRUE(driver().tapText("管理"));
-    EXPECT_EQ(home->mark()->geometry(), HomePageViewController::markFrame(1, W).toRect());
-    scheduler().advance(0.4);
+    // The mark slides over 0.3 s with the page.
+    scheduler().advance(0.1);
     drain();
+    const QRect sliding = home->mark()->geometry();
+    EXPECT_GT(sliding.x(), underPublish.x());
+    EXPECT_LT(sliding.x(), HomePageViewController::markFrame(1, W).toRect().x());
+    EXPECT_GT(pages->contentOffset().x(), 0);
+    EXPECT_LT(pages->contentOffset().x(), W);
+    scheduler().advance(0.3);
+    drain();
+    EXPECT_EQ(home->mark()->geometry(), HomePageViewController::markFrame(1, W).toRect());
     EXPECT_EQ(pages->contentOffset(), QPoint(W, 0));
     EXPECT_TRUE(driver().findByText("0\n\n新增报名"));
     EXPECT_EQ(requestLog().started(path("v3/vkt/api/get_mission_type")), 0) << "管理 opens nothing";
@@ -221,12 +230,12 @@ TEST_F(HomePageViewControllerTest, TheTitlesAndASwipeMoveThePageAndTheMark)
     // A swipe past a third of the way settles on the second page; the mark follows at rest.
     const QPoint origin = pages->mapTo(&window(), QPoint(0, 0));
     driver().drag(origin + QPoint(300, 400), origin + QPoint(100, 400));
-    scheduler().advance(0.5);
+    scheduler().advance(0.6);
     drain();
     EXPECT_EQ(pages->contentOffset(), QPoint(W, 0));
     EXPECT_EQ(home->mark()->geometry(), HomePageViewController::markFrame(1, W).toRect());
     driver().drag(origin + QPoint(100, 400), origin + QPoint(180, 400));
-    scheduler().advance(0.5);
+    scheduler().advance(0.6);
     drain();
     EXPECT_EQ(pages->contentOffset(), QPoint(W, 0)) << "a short swipe goes back";
     EXPECT_EQ(home->mark()->geometry(), HomePageViewController::markFrame(1, W).toRect());

@@ -188,7 +188,10 @@ TEST_F(TaskManageViewControllerStubTest, TakersAreRemovedAndMissionsDeleted)
     const QString missionId = table(1)->missionIdAt(0);
     scheduler().advance(1);
     drain();
+    const int takerLists = handled("v3/vkt/api/get_multi_mission_join_user");
     ASSERT_TRUE(driver().tap(cell(1, 0)->deleatBtn()));
+    // The takers are shown before anyone reaches for "删除任务".
+    ASSERT_TRUE(waitFor([&] { return handled("v3/vkt/api/get_multi_mission_join_user") > takerLists; }));
     ASSERT_TRUE(driver().tapName("deleteMission"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"删除成功"}; }));
     letToastsEnd();

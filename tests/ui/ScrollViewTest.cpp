@@ -1,3 +1,4 @@
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
@@ -212,3 +213,34 @@ TEST_F(ScrollViewTest, APressOnTheDotsReachesThePagerUnderThem)
 }
 
 }  // namespace
+
+TEST_F(ScrollViewTest, AnAnimationEasesOutAndEndsOnItsTargetWithinItsDuration)
+{
+    QWidget view;
+    view.setGeometry(0, 0, 10, 2);
+    auto moving = Animation::moveView(&view, QRect(100, 41, 44, 3), 0.2);
+    QList<int> xs;
+    for (int i = 0; i < 12; ++i) {
+        scheduler().advance(Animation::kFrameInterval);
+        xs.append(view.x());
+    }
+    EXPECT_EQ(view.geometry(), QRect(100, 41, 44, 3)) << "over by the duration";
+    EXPECT_FALSE(moving->isValid());
+    for (int i = 1; i < xs.size(); ++i)
+        EXPECT_GE(xs[i], xs[i - 1]);
+    EXPECT_GT(xs[0], 10) << "quick at first";
+    EXPECT_GT(xs[0] - 0, xs[10] - xs[9]);
+
+    // Stopped halfway, it stays where it was; a view gone away is no trouble.
+    view.setGeometry(0, 0, 10, 2);
+    moving = Animation::moveView(&view, QRect(100, 0, 10, 2), 0.3);
+    scheduler().advance(0.1);
+    moving->invalidate();
+    const QRect stopped = view.geometry();
+    scheduler().advance(0.5);
+    EXPECT_EQ(view.geometry(), stopped);
+    auto* gone = new QWidget;
+    Animation::moveView(gone, QRect(5, 5, 5, 5), 0.3);
+    delete gone;
+    scheduler().advance(0.5);
+}

@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/ui/Animation.h"
+
 #include "platform/core/Environment.h"
 #include "platform/core/Scheduler.h"
 #include "platform/ui/Gesture.h"
@@ -346,24 +348,22 @@ void ScrollView::glideTo(QPointF target, Callback done)
 {
     stopAnimation();
     const QPointF from = m_offset;
-    // The last frame comes one frame early, so that the glide is surely over once
-    // kAnimationDuration has passed.
-    const int frames = std::max(1, int(std::lround(kAnimationDuration / kFrameInterval)) - 1);
-    auto frame = std::make_shared<int>(0);
     QPointer<ScrollView> self(this);
-    m_animation = env::scheduler().every(kFrameInterval, [self, from, target, frames, frame, done] {
-        if (!self)
-            return;
-        const double t = double(++*frame) / frames;
-        const double eased = 1.0 - std::pow(1.0 - std::min(1.0, t), 3.0);
-        self->applyOffset(from + (target - from) * eased);
-        if (*frame >= frames) {
-            self->stopAnimation();
-            self->applyOffset(target);
+    m_animation = Animation::run(
+        kAnimationDuration,
+        [self, from, target](double progress) {
+            if (self)
+                self->applyOffset(progress >= 1.0 ? target : from + (target - from) * progress);
+        },
+        [self, done] {
+            if (!self)
+                return;
+            // A glide started while this one drew its last frame is left running.
+            if (self->m_animation && !self->m_animation->isValid())
+                self->m_animation.reset();
             if (done)
                 done();
-        }
-    });
+        });
 }
 
 void ScrollView::stopAnimation()

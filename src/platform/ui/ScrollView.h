@@ -25,7 +25,6 @@ class TimerHandle;
 class ScrollView : public QAbstractScrollArea, public ScrollInsets {
 public:
     static constexpr double kAnimationDuration = 0.3;
-    static constexpr double kFrameInterval = 1.0 / 60.0;
     using Callback = std::function<void()>;
 
     explicit ScrollView(QWidget* parent = nullptr);
