@@ -39,7 +39,9 @@ void YJFKViewController::viewDidLoad()
     submit->resize(50, 40);
     submit->setTitle(QStringLiteral("提交"));
     submit->setTitleFont(systemFont(15));
-    submit->setTitleEdgeInsets(QMarginsF(0, 0, -30, 0));
+    // The title leans to the right of its button, towards the screen's edge, as far as the
+    // button lets it: a title shifted past the button's bounds would be cut off.
+    submit->setTitleEdgeInsets(QMarginsF(20, 0, 0, 0));
     submit->setTitleColor(QColor(63, 63, 63));
     submit->setTitleColor(QColor(0xff, 0xa5, 0x00), Button::Selected);
     submit->setTag(102);
