@@ -4,6 +4,7 @@
 #include "platform/core/Environment.h"
 #include "platform/core/LogScrubber.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/RequestGate.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -131,16 +132,19 @@ std::optional<qint64> LoginViewController::offsetFromAnswer(const QJsonObject& a
 
 void LoginViewController::GetTimeStamp()
 {
-    // The one request that goes out unsigned and without parameters.
-    const QString url = ApiRequest::baseUrl() + QStringLiteral("v3/vkt/index/get_timestamp");
-    GetData::requestURL(url, QStringLiteral("GET"), {}, {},
-        [](const QJsonObject& answer) {
-            if (const auto offset = offsetFromAnswer(answer, env::clock().now()))
-                ServerTimeOffset::write(*offset);
-            else
-                qCInfo(lcLogin) << "the server time answer has no whole-number timestamp; the offset stays as it was";
-        },
-        [](const HttpError&) {});
+    // The one request that goes out unsigned and without parameters. Like every request on the
+    // stored base URL, it waits while the API host's address is being looked up at start-up.
+    env::http().gate().whenOpen([] {
+        const QString url = ApiRequest::baseUrl() + QStringLiteral("v3/vkt/index/get_timestamp");
+        GetData::requestURL(url, QStringLiteral("GET"), {}, {},
+            [](const QJsonObject& answer) {
+                if (const auto offset = offsetFromAnswer(answer, env::clock().now()))
+                    ServerTimeOffset::write(*offset);
+                else
+                    qCInfo(lcLogin) << "the server time answer has no whole-number timestamp; the offset stays as it was";
+            },
+            [](const HttpError&) {});
+    });
 }
 
 void LoginViewController::enterAct()

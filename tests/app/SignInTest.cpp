@@ -1,8 +1,11 @@
 #include "AppFlowTest.h"
 
 #include "accounts/LoginViewController.h"
+#include "platform/core/Environment.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/RequestGate.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/MainViewController.h"
 #include "shell/ServerTimeOffset.h"
@@ -175,6 +178,22 @@ TEST_F(SignInTest, ServerTimeSetsTheOffsetFile)
             EXPECT_EQ(stored(), "77d");
         }
     }
+}
+
+TEST_F(SignInTest, TheServerTimeWaitsForTheApiAddressAndGoesToTheBaseUrlStoredThen)
+{
+    // At start-up the stored base URL may still be the one of the last run while the API host
+    // is looked up.
+    env::defaults().set("IP", "https://stale.invalid/index.php/");
+    auto lookup = env::http().gate().hold();
+    const int before = server().requestCount(path("v3/vkt/index/get_timestamp"));
+    auto login = showSignIn();
+    drain();
+    EXPECT_EQ(requestLog().started(path("v3/vkt/index/get_timestamp")), 0) << "sent before the address was known";
+
+    env::defaults().remove("IP");
+    lookup->release();
+    ASSERT_TRUE(waitFor([&] { return server().requestCount(path("v3/vkt/index/get_timestamp")) == before + 1; }));
 }
 
 TEST_F(SignInTest, SessionExpiryReactionTable)
