@@ -35,7 +35,7 @@ bool LocalWeChatLink::sendPayRequest(const PayReq& request)
         });
         return true;
     }
-    if (m_answer == WeChatResponse::kSuccess && m_notice && isRegistered() && m_openUrl)
+    if (m_answer == WeChatResponse::kSuccess && m_notice)
         m_notice(request.prepayId);
     return answerLater(WeChatResponse::Kind::Pay, m_answer);
 }
