@@ -256,7 +256,18 @@ TEST_P(HostileWalkTest, OpensAnswersTapsAndLeavesWithoutAFault)
     ASSERT_TRUE(screen) << "did not open";
     EXPECT_TRUE(entry->is(*screen));
     walker.settle();
-    walker.tapAround(screen, kTaps);
+    if (entry->opening == WalkedScreen::Opening::Launch) {
+        // The start-up screen goes by itself, to the tab bar or the sign-in screen: the walk
+        // goes on on what it led to.
+        EXPECT_FALSE(walker.isShown(*screen)) << "still showing once its answer is in";
+        const auto next = window().topViewController();
+        ASSERT_TRUE(next);
+        walker.note("the launch led to another screen");
+        walker.tapAround(next, kTaps);
+        leave(next, walker);
+    } else {
+        walker.tapAround(screen, kTaps);
+    }
     leave(screen, walker);
 
     const std::weak_ptr<ViewController> left = screen;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -254,11 +255,16 @@ void ScreenWalker::tapAround(const std::shared_ptr<ViewController>& screen, int 
         }
         comeBackTo(screen);
         // Untapped things first; the bar's left item (back) only when nothing else is left.
+        // A row and its content view are one place to tap: places are told apart by their centre.
         QList<QWidget*> fresh;
         QList<QWidget*> back;
+        QSet<QString> places;
         for (QWidget* widget : tappable()) {
-            if (m_tapped.contains(describe(widget, top)))
+            const QPoint centre = widget->mapTo(top, widget->rect().center());
+            const QString place = QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y());
+            if (m_tapped.contains(place) || places.contains(place))
                 continue;
+            places << place;
             const bool left = insideNamed(widget, {"navigationBar"}) && widget->mapTo(top, widget->rect().center()).x() < width / 3;
             (left ? back : fresh) << widget;
         }
@@ -268,9 +274,9 @@ void ScreenWalker::tapAround(const std::shared_ptr<ViewController>& screen, int 
             return;
         }
         QWidget* widget = choices.at(m_random.below(int(choices.size())));
-        const QString what = describe(widget, top);
-        m_tapped << what;
-        note(QStringLiteral("tap %1").arg(what));
+        const QPoint centre = widget->mapTo(top, widget->rect().center());
+        m_tapped << QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y());
+        note(QStringLiteral("tap %1").arg(describe(widget, top)));
         timed(m_step, [&] { m_driver.tap(widget); });
         settle();
     }
