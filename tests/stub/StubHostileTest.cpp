@@ -2,6 +2,7 @@
 
 #include "StubHostile.h"
 #include "StubRandom.h"
+#include "StubStore.h"
 #include "platform/core/Environment.h"
 #include "platform/net/HttpClient.h"
 #include "shell/ApiRequest.h"
@@ -142,10 +143,7 @@ TEST(StubHostileTest, PicturesComeBrokenHugeOrNotAtAll)
 {
     QImage sample(64, 48, QImage::Format_RGB32);
     sample.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    sample.save(&buffer, "PNG");
+    const QByteArray bytes = StubStore::encoded(sample, "PNG");
 
     StubHostile hostile(5);
     QSet<QString> found;

@@ -1,8 +1,8 @@
 #include "StubHostile.h"
 
 #include "StubRandom.h"
+#include "StubStore.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -261,9 +261,24 @@ QByteArray notJson(const QByteArray& real, StubRandom& random)
     }
 }
 
-QByteArray errorPage(int status)
+const QByteArray kHtml = "text/html; charset=utf-8";
+
+// An answer's first draw: one in seven comes late.
+StubHostile::Answer begun(StubRandom& random, const QByteArray& contentType)
 {
-    return QStringLiteral("<html><body><h1>%1</h1><p>服务器错误</p></body></html>").arg(status).toUtf8();
+    StubHostile::Answer out;
+    out.contentType = contentType;
+    if (random.chance(150))
+        out.delayMs = random.between(20, StubHostile::kLongestDelayMs);
+    return out;
+}
+
+// The server's own error page in place of the answer.
+void serverError(StubHostile::Answer& out, int status)
+{
+    out.status = status;
+    out.body = QStringLiteral("<html><body><h1>%1</h1><p>服务器错误</p></body></html>").arg(status).toUtf8();
+    out.contentType = kHtml;
 }
 
 // ---- Pictures.
@@ -286,21 +301,12 @@ quint32 crc32(const QByteArray& bytes)
     return c ^ 0xffffffffu;
 }
 
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A small PNG whose header claims 30,000 x 30,000 pixels.
 QByteArray pictureBomb()
 {
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(Qt::red);
-    QByteArray bytes = png(small);
+    QByteArray bytes = StubStore::encoded(small, "PNG");
     // The header chunk follows the 8-byte signature: length (4), "IHDR" (4), width, height…
     const auto be32 = [](quint32 v) {
         const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -317,7 +323,7 @@ const QByteArray& hugePicture()
     static const QByteArray bytes = [] {
         QImage image(5000, 5000, QImage::Format_Mono);
         image.fill(1);
-        return png(image);
+        return StubStore::encoded(image, "PNG");
     }();
     return bytes;
 }
@@ -391,9 +397,7 @@ QByteArray StubHostile::mutatedJson(const QJsonObject& answer, StubRandom& rando
 StubHostile::Answer StubHostile::api(const QString& request, const QJsonObject& answer)
 {
     StubRandom random = streamFor(request);
-    Answer out;
-    if (random.chance(150))
-        out.delayMs = random.between(20, kLongestDelayMs);
+    Answer out = begun(random, "application/json; charset=utf-8");
     const QByteArray real = QJsonDocument(answer).toJson(QJsonDocument::Compact);
     const int r = random.below(1000);
     if (r < 450) {
@@ -412,9 +416,13 @@ StubHostile::Answer StubHostile::api(const QString& request, const QJsonObject& 
         out.body = real;
         out.drop = random.chance(500) ? Answer::Drop::BeforeBody : Answer::Drop::InBody;
     } else {
-        out.status = QList<int>{500, 502, 404, 403}.at(random.below(4));
-        out.body = random.chance(500) ? errorPage(out.status) : real;
-        out.contentType = "text/html; charset=utf-8";
+        const int status = QList<int>{500, 502, 404, 403}.at(random.below(4));
+        if (random.chance(500)) {
+            serverError(out, status);
+        } else {
+            out.status = status;
+            out.body = real;
+        }
     }
     return out;
 }
@@ -422,10 +430,7 @@ StubHostile::Answer StubHostile::api(const QString& request, const QJsonObject& 
 StubHostile::Answer StubHostile::page(const QString& request, const QByteArray& html)
 {
     StubRandom random = streamFor(request);
-    Answer out;
-    out.contentType = "text/html; charset=utf-8";
-    if (random.chance(150))
-        out.delayMs = random.between(20, kLongestDelayMs);
+    Answer out = begun(random, kHtml);
     const int r = random.below(1000);
     if (r < 600) {
         out.body = html;
@@ -443,8 +448,7 @@ StubHostile::Answer StubHostile::page(const QString& request, const QByteArray& 
         out.body = html;
         out.drop = Answer::Drop::InBody;
     } else {
-        out.status = 500;
-        out.body = errorPage(500);
+        serverError(out, 500);
     }
     return out;
 }
@@ -453,10 +457,7 @@ StubHostile::Answer StubHostile::picture(const QString& request, const std::opti
                                          const QByteArray& contentType)
 {
     StubRandom random = streamFor(request);
-    Answer out;
-    out.contentType = contentType;
-    if (random.chance(150))
-        out.delayMs = random.between(20, kLongestDelayMs);
+    Answer out = begun(random, contentType);
     if (!bytes) {
         out.status = 404;
         return out;
@@ -489,9 +490,7 @@ StubHostile::Answer StubHostile::picture(const QString& request, const std::opti
         out.body = *bytes;
         out.drop = random.chance(500) ? Answer::Drop::BeforeBody : Answer::Drop::InBody;
     } else {
-        out.status = 500;
-        out.body = errorPage(500);
-        out.contentType = "text/html; charset=utf-8";
+        serverError(out, 500);
     }
     return out;
 }
@@ -499,10 +498,8 @@ StubHostile::Answer StubHostile::picture(const QString& request, const std::opti
 StubHostile::Answer StubHostile::upload(const QString& request, int status, const QByteArray& body)
 {
     StubRandom random = streamFor(request);
-    Answer out;
+    Answer out = begun(random, "application/json");
     out.status = status;
-    if (random.chance(150))
-        out.delayMs = random.between(20, kLongestDelayMs);
     const int r = random.below(1000);
     const QJsonObject answer = QJsonDocument::fromJson(body).object();
     if (r < 500) {
@@ -515,9 +512,7 @@ StubHostile::Answer StubHostile::upload(const QString& request, int status, cons
         out.body = body;
         out.drop = Answer::Drop::InBody;
     } else {
-        out.status = 500;
-        out.body = errorPage(500);
-        out.contentType = "text/html; charset=utf-8";
+        serverError(out, 500);
     }
     return out;
 }
