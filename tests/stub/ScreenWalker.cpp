@@ -70,6 +70,15 @@ QString describe(QWidget* widget, QWidget* top)
         .arg(widget->height());
 }
 
+// A tap gesture lives as a child of its view; it is no QObject of its own type, so it is found
+// by its C++ type.
+bool hasTapGesture(const QWidget* widget)
+{
+    const QObjectList& children = widget->children();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QObject* child) { return dynamic_cast<const TapGesture*>(child) != nullptr; });
+}
+
 // The tap lands on the widget itself (or something inside it), not on what covers it.
 bool reachable(QWidget* widget, QWidget* top)
 {
@@ -181,7 +190,7 @@ QList<QWidget*> ScreenWalker::tappable() const
         // A tap on a picture or a label that opens something; not the tap on a screen's
         // background that only ends editing.
         const bool background = widget->width() * widget->height() * 2 > top->width() * top->height();
-        const bool gesture = !background && widget->findChild<TapGesture*>(QString(), Qt::FindDirectChildrenOnly);
+        const bool gesture = !background && hasTapGesture(widget);
         if ((button || row || gesture) && reachable(widget, top))
             found << widget;
     }
