@@ -219,8 +219,8 @@ void HttpConnection::readAnswer()
         break;
     }
     // An answer that came before the whole request had gone, or with bytes after it, leaves
-    // the connection in no known state.
-    const bool reusable = m_parser->keepAlive() && m_socket->bytesAvailable() == 0
+    // the connection in no known state; one read as the socket ends leaves none.
+    const bool reusable = !m_ending && m_parser->keepAlive() && m_socket->bytesAvailable() == 0
         && m_handed == m_request->head.size() + m_request->body.size()
         && m_socket->state() == QAbstractSocket::ConnectedState;
     finish(answer(), reusable);
@@ -244,6 +244,7 @@ void HttpConnection::socketEnded(const QString& reason, bool closedByPeer)
     }
     // What the socket still holds belongs to the answer; a body that runs until the close is
     // whole now. Anything else that ends here is cut off, and fails.
+    m_ending = true;
     readAnswer();
     if (m_state != State::Busy || !m_parser)
         return;

@@ -89,6 +89,7 @@ private:
     QAbstractSocket* m_socket = nullptr;
     State m_state = State::New;
     int m_idleTimer = 0;
+    bool m_ending = false;  // the socket has failed or closed
     QString m_tlsError;
 
     std::optional<Request> m_request;
