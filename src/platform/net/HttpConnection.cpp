@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 
@@ -204,7 +205,7 @@ void HttpConnection::readAnswer()
         m_request->activity();
     HttpResponseParser::State state = m_parser->state();
     while (state == HttpResponseParser::State::NeedMore && m_socket->bytesAvailable() > 0)
-        state = m_parser->feed(m_socket->read(kReadChunk));
+        state = m_parser->feed(readSome());
 
     switch (state) {
     case HttpResponseParser::State::NeedMore:
@@ -253,6 +254,15 @@ void HttpConnection::socketEnded(const QString& reason, bool closedByPeer)
         return;
     }
     fail(reason);
+}
+
+QByteArrayView HttpConnection::readSome()
+{
+    // One buffer for every read: an answer of megabytes comes in many pieces.
+    if (m_readBuffer.isEmpty())
+        m_readBuffer.resize(kReadChunk);
+    const qint64 read = m_socket->read(m_readBuffer.data(), m_readBuffer.size());
+    return QByteArrayView(m_readBuffer.constData(), std::max<qint64>(read, 0));
 }
 
 HttpConnection::Outcome HttpConnection::answer() const

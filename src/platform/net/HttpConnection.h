@@ -76,6 +76,7 @@ private:
     void opened();
     void writeMore();
     void readAnswer();
+    QByteArrayView readSome();  // the next bytes the socket holds
     void socketEnded(const QString& reason, bool closedByPeer);
     Outcome answer() const;  // the whole answer the parser holds
     void checkCertificates(const QList<QSslError>& errors);
@@ -95,4 +96,5 @@ private:
     std::optional<Request> m_request;
     std::optional<HttpResponseParser> m_parser;
     qsizetype m_handed = 0;  // request bytes handed to the socket
+    QByteArray m_readBuffer;
 };
