@@ -145,17 +145,21 @@ TEST_F(HttpClientDropTest, AnIdleConnectionTheServerClosedIsNotUsedAgain)
         SCOPED_TRACE(closeSeen ? "the close read by the client" : "the close not read yet");
         freshClient();
         server.clearRequests();
-        server.answerOnce("/a", FakeResponse::cutOff(whole));
+        server.hold("close");
+        server.answerOnce("/a", FakeResponse::cutOffWhenReleased(whole, "close"));
         server.answerOnce("/a", FakeResponse::raw(kAnswer, "application/json"));
         const int droppedBefore = server.droppedConnections();
 
+        // Answered, and idle at the client's end before the server closes it.
         ASSERT_TRUE(get(server.url("/a")).isSuccessStatus());
+        drain();
+        server.release("close");
         if (closeSeen) {
             ASSERT_TRUE(waitFor([&] { return server.droppedConnections() > droppedBefore; }));
             drain();
         } else {
             // Waits for the server's side only: the client's events stay unread.
-            for (int i = 0; i < 100'000 && server.droppedConnections() == droppedBefore; ++i)
+            for (int i = 0; i < 1'000'000 && server.droppedConnections() == droppedBefore; ++i)
                 std::this_thread::yield();
             ASSERT_GT(server.droppedConnections(), droppedBefore);
         }

@@ -114,6 +114,13 @@ FakeResponse FakeResponse::cutOff(const QByteArray& bytes)
     return response;
 }
 
+FakeResponse FakeResponse::cutOffWhenReleased(const QByteArray& bytes, const QString& gate)
+{
+    FakeResponse response = cutOff(bytes);
+    response.closeGate = gate;
+    return response;
+}
+
 FakeResponse FakeResponse::redirect(const QString& location, int status)
 {
     FakeResponse response = raw("", "text/plain", status);
@@ -432,6 +439,8 @@ void FakeApiServer::handle(const httplib::Request& request, httplib::Response& r
             SSL* ssl = const_cast<SSL*>(request.ssl);
             if (!scripted.partialAnswer.isEmpty())
                 SSL_write(ssl, scripted.partialAnswer.constData(), static_cast<int>(scripted.partialAnswer.size()));
+            if (!scripted.closeGate.isEmpty() && !m_gates.pass(scripted.closeGate))
+                return;  // stopping
             ::shutdown(SSL_get_fd(ssl), SHUT_RDWR);
         }
         std::lock_guard lock(m_mutex);

@@ -63,6 +63,7 @@ struct FakeResponse {
     int delayMs = 0;             // real milliseconds, waited on the server's thread
     bool dropConnection = false; // close the connection without a single byte of answer...
     QByteArray partialAnswer;    // ...or after these bytes of an answer
+    QString closeGate;           // not empty: the close waits until this name is let through (see hold)
     QByteArray location;         // sent as the Location header (a redirect)
     // Not zero: the body is that many bytes of filler made while sending (negative: without
     // end), with a Content-Length when `declareLength`, else chunked, a pause of
@@ -80,6 +81,8 @@ struct FakeResponse {
     // These raw bytes as the start of an answer (a status line, some headers, part of a body),
     // then the connection closes.
     static FakeResponse cutOff(const QByteArray& bytes);
+    // The same, the close waiting after the bytes until `gate` is released (hold it first).
+    static FakeResponse cutOffWhenReleased(const QByteArray& bytes, const QString& gate);
     static FakeResponse redirect(const QString& location, int status = 302);
     // A JSON-labelled body of `bytes` bytes, with or without a declared length.
     static FakeResponse oversized(qint64 bytes, bool declareLength);
