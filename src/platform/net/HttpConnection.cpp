@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace {
@@ -176,6 +178,10 @@ void HttpConnection::writeMore()
     // What was handed over before has left.
     if (m_handed > head.size() && m_request->progress)
         m_request->progress(m_handed - head.size(), body.size());
+    if (m_handed > 0 && m_handed == head.size() + body.size()) {
+        acknowledgeAtOnce();
+        return;
+    }
     if (m_handed < head.size()) {
         m_socket->write(head);
         m_handed = head.size();
@@ -209,6 +215,7 @@ void HttpConnection::readAnswer()
 
     switch (state) {
     case HttpResponseParser::State::NeedMore:
+        acknowledgeAtOnce();
         return;
     case HttpResponseParser::State::TooLarge:
         fail(QStringLiteral("answer too large"), true);
@@ -254,6 +261,19 @@ void HttpConnection::socketEnded(const QString& reason, bool closedByPeer)
         return;
     }
     fail(reason);
+}
+
+void HttpConnection::acknowledgeAtOnce()
+{
+    // After a request on a connection that carried one before, the kernel holds its
+    // acknowledgement of the answer back, to send it with the next request. A server that holds
+    // a small write until its last one is acknowledged (Nagle's algorithm, where the server has
+    // not turned it off) then sends the rest of its answer only when that wait runs out, some
+    // 40 ms later. Asked to acknowledge at once, the kernel does so for what arrives next.
+#ifdef TCP_QUICKACK
+    const int on = 1;
+    ::setsockopt(static_cast<int>(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
 }
 
 QByteArrayView HttpConnection::readSome()

@@ -76,6 +76,7 @@ private:
     void opened();
     void writeMore();
     void readAnswer();
+    void acknowledgeAtOnce();
     QByteArrayView readSome();  // the next bytes the socket holds
     void socketEnded(const QString& reason, bool closedByPeer);
     Outcome answer() const;  // the whole answer the parser holds
