@@ -7,6 +7,11 @@
 #include "platform/ui/Label.h"
 #include "shell/widgets/ColorHelper.h"
 
+namespace {
+// The add button's dashed border.
+constexpr double kBorder = 1;
+}  // namespace
+
 SendMissionPictureStrip::SendMissionPictureStrip(int width, QWidget* parent)
     : QWidget(parent)
     , m_width(width)
@@ -18,13 +23,15 @@ SendMissionPictureStrip::SendMissionPictureStrip(int width, QWidget* parent)
 
     m_add->setObjectName(QStringLiteral("takePhoneBut"));
     m_add->setGeometry(slot.toRect());
-    m_add->setBorder(1, grey);
+    m_add->setBorder(kBorder, grey);
     m_add->setBorderDashes(4, 4);
     m_add->setImage(Images::named(QStringLiteral("add_to")));
     m_add->setImageEdgeInsets(QMarginsF(0, -10, 0, 10));
 
+    // The caption along the bottom of the button, inside its dashed border.
     auto* caption = new Label(QStringLiteral("添加照片"), m_add);
-    caption->setGeometry(QRectF(0, slot.width() - 15, slot.width(), 15).toRect());
+    caption->setObjectName(QStringLiteral("takePhoneCaption"));
+    caption->setGeometry(QRectF(kBorder, slot.width() - kBorder - 15, slot.width() - 2 * kBorder, 15).toRect());
     caption->setFont(systemFont(13));
     caption->setTextColor(grey);
     caption->setTextAlignment(Qt::AlignCenter);

@@ -335,6 +335,10 @@ void SendMissionViewController::addStepper(TableViewCell* cell, TextField* field
 
 void SendMissionViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
+    // While a publication is under way the form is what is being sent: no school chooser may
+    // open under the payment screen that is about to come.
+    if (m_publishing)
+        return;
     endEditing();
     if (indexPath.row == 3)
         chooseSchool();

@@ -57,6 +57,31 @@ TEST_F(ChooseMissonTypeViewControllerTest, SixteenTypesMakeAFourthRowBelowTheBan
     EXPECT_EQ(requests(kTypes), 1);
 }
 
+TEST_F(ChooseMissonTypeViewControllerTest, AMegabyteOfTypesMakesOnlyTheButtonsTheScreenCanShow)
+{
+    // As many of the smallest types as an answer can carry: "{}" each, just under 1 MiB.
+    const QByteArray head = R"({"status":"true","msg":"","is_login":1,"data":[)";
+    const int count = (1024 * 1024 - head.size() - 8) / 3;
+    QByteArray body = head;
+    body.reserve(1024 * 1024);
+    for (int i = 0; i < count; ++i)
+        body += i ? ",{}" : "{}";
+    body += "]}";
+    ASSERT_LT(body.size(), 1024 * 1024);
+    server().answer(path(kTypes), FakeResponse::raw(body, "application/json"));
+
+    auto screen = pushTypes(1);
+    ASSERT_TRUE(waitFor([&] { return screen->mainArray().size() == count; }, 20000));
+    drain();
+    // Rows 45 apart from y 15: 15 rows begin within the 667 points of the screen, 5 to a row.
+    const QList<Button*> buttons = screen->typeButtons();
+    EXPECT_EQ(buttons.size(), 75);
+    EXPECT_EQ(screen->view()->findChildren<Button*>("missionTypeButton").size(), 75);
+    EXPECT_LT(screen->view()->findChildren<QWidget*>().size(), 200) << "widgets made for the whole screen";
+    EXPECT_EQ(buttons.last()->geometry(), QRect(4 * 73 + 10, 14 * 45 + 15, 63, 25));
+    EXPECT_EQ(buttons.last()->tag(), 74);
+}
+
 TEST_F(ChooseMissonTypeViewControllerTest, ConfirmingWithNothingChosenOnlySaysSo)
 {
     answerTypes(3);

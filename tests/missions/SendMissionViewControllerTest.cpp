@@ -37,10 +37,7 @@ protected:
 
     bool tapPay() { return driver().tapName("sendMissionPay"); }
 
-    void answerSend(const QJsonValue& data, int delayMs = 0)
-    {
-        server().answer(path(kSend), FakeResponse::json(ok(data)).delayed(delayMs));
-    }
+    void answerSend(const QJsonValue& data) { server().answer(path(kSend), FakeResponse::json(ok(data))); }
 
     QString totalShown(SendMissionViewController& screen) { return screen.moneyLabelTotal()->text(); }
 
@@ -114,7 +111,9 @@ TEST_F(SendMissionViewControllerTest, TotalsTheAmountSentAndThePaymentFollowTheK
     };
     const Case cases[] = {
         {"kind 2: 2.5 x 3 places x 2 schools", 2, {"取资料", "2.5", "3", "", 2}, "总金额15.0元", "7.50", "15.0"},
-        {"kind 1: 3 x 2 schools", 1, {"取资料", "3", "2", "", 2}, "总金额6.0元", "3", "6.0"},
+        {"kind 1: 3 x 2 schools", 1, {"取资料", "3", "2", "", 2}, "总金额6.0元", "3.00", "6.0"},
+        {"kind 1: the cents counted are the cents sent", 1, {"取资料", "2.555", "2", "", 2}, "总金额5.12元", "2.56",
+         "5.12"},
         {"kind 3: cents kept", 3, {"取资料", "2.35", "3", "http://a.example/x?y=1&z=2", 1}, "总金额7.05元", "7.05",
          "7.05"},
     };
@@ -248,6 +247,7 @@ TEST_F(SendMissionViewControllerTest, ChecksRunInOrderAndTheFirstFailureSendsNot
         {"untouched prompt", 2, {prompt, "1", "1", "", 1}, false, prompt},
         {"only spaces", 2, {QString::fromUtf8(" \u3000\t"), "1", "1", "", 1}, false, prompt},
         {"commission below 2", 2, {"x", "1.99", "1", "", 1}, false, "金额不能小于2元"},
+        {"commission below 2 as typed, though 2.00 in cents", 1, {"x", "1.995", "2", "", 1}, false, "金额不能小于2元"},
         {"commission of 10^15", 1, {"x", "1000000000000000", "2", "", 1}, false, "金额不能小于2元"},
         {"empty places", 2, {"x", "2", "", "", 1}, false, "人数不能小于2"},
         {"places with a point", 2, {"x", "2", "2.5", "", 1}, false, "人数不能为小数"},
@@ -332,11 +332,17 @@ TEST_F(SendMissionViewControllerTest, SteppersStepInWholeCentsAndStopAtTheirMini
 
 TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirOrder)
 {
-    const int W = 375;
+    // Slots of s = 0.2 W = 75, gaps of (W - 4 s - 26) / 3, from 13, at 0.02 W = 7.5.
+    const QRect slot0(13, 8, 75, 75), slot3(287, 8, 75, 75);
     auto screen = pushCompose(1);
     fill(*screen, {});
     SendMissionPictureStrip* strip = screen->picView();
-    EXPECT_EQ(strip->takePhoneBut()->geometry(), SendMissionPictureStrip::slotFrame(0, W).toRect());
+    EXPECT_EQ(strip->takePhoneBut()->geometry(), slot0);
+    // The caption sits inside the dashed border, which runs along the button's edges.
+    auto* caption = strip->takePhoneBut()->findChild<Label*>("takePhoneCaption");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), "添加照片");
+    EXPECT_EQ(caption->geometry(), QRect(1, 75 - 1 - 15, 73, 15));
 
     const auto pick = [&](const QList<QImage>& pictures) {
         pickedPictures = pictures;
@@ -353,12 +359,13 @@ TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirO
     ASSERT_EQ(photoPickers.size(), 1u);
     EXPECT_EQ(photoPickers[0]->maximumCount(), 4);
     ASSERT_EQ(screen->photos().size(), 3);
-    EXPECT_EQ(strip->takePhoneBut()->geometry(), SendMissionPictureStrip::slotFrame(3, W).toRect());
+    EXPECT_EQ(strip->takePhoneBut()->geometry(), slot3);
+    EXPECT_EQ(strip->pictureViews().at(1)->geometry(), QRect(104, 8, 75, 75));
 
     pick({picture(Qt::yellow), picture(Qt::black)});
     EXPECT_EQ(photoPickers[1]->maximumCount(), 1) << "4 minus the three held";
     ASSERT_EQ(screen->photos().size(), 4);
-    EXPECT_GT(strip->takePhoneBut()->geometry().x(), W - 1) << "out of sight with four";
+    EXPECT_EQ(strip->takePhoneBut()->geometry(), QRect(378, 8, 75, 75)) << "out of sight with four";
     QList<QWidget*> views = strip->pictureViews();
     ASSERT_EQ(views.size(), 4);
     driver().shot("four pictures");
@@ -371,7 +378,7 @@ TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirO
     drain();
     ASSERT_EQ(screen->photos().size(), 3);
     EXPECT_EQ(screen->photos()[1].pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_EQ(strip->takePhoneBut()->geometry(), SendMissionPictureStrip::slotFrame(3, W).toRect());
+    EXPECT_EQ(strip->takePhoneBut()->geometry(), slot3);
     EXPECT_EQ(strip->pictureViews().size(), 3);
 
     answerSend(9);
@@ -444,26 +451,51 @@ TEST_F(SendMissionViewControllerTest, TheCameraAsksForAccessAndAddsThePictureAsT
 
 // ---- One publication at a time, and its outcomes
 
-TEST_F(SendMissionViewControllerTest, TapsWhilePublishingSendOneMission)
+TEST_F(SendMissionViewControllerTest, TapsWhilePublishingSendOneMissionAndOpenNothing)
 {
+    const QString token = "v3/app_index/echo_qiniu_token";
     auto screen = pushCompose(2);
     fill(*screen, {"x", "2", "2", "", 1});
     screen->addPhotos({picture(Qt::red)});
-    server().answer(path(kSend), FakeResponse::json({{"status", "false"}, {"msg", "no"}}).delayed(200));
+    server().answer(path(kSend), FakeResponse::json({{"status", "false"}, {"msg", "no"}}));
+    server().hold(path(token));
+    server().hold(path(kSend));
 
+    // Each stage of the publication: the picture's upload, then the publishing request. Taps on
+    // "立即支付" start nothing more, and the school row opens no chooser that the payment screen
+    // would then cover.
+    const auto tapsChangeNothing = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        EXPECT_TRUE(screen->isPublishing());
+        ASSERT_TRUE(tapPay());
+        ASSERT_TRUE(driver().tap(screen->schoolLabel()));
+        drain();
+        EXPECT_EQ(driver().topViewController(), screen);
+        EXPECT_EQ(requestLog().started(path(token)), 1);
+        EXPECT_LE(requestLog().started(path(kSend)), 1);
+    };
     ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(tapPay());
-    EXPECT_TRUE(screen->isPublishing());
-    ASSERT_TRUE(waitFor([&] { return requestLog().started(path(kSend)) == 1; }));
-    ASSERT_TRUE(tapPay()) << "while the request is under way";
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(token)) == 1; }));
+    tapsChangeNothing("uploading");
+    server().release(path(token));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kSend)) == 1; }));
+    tapsChangeNothing("sending");
     EXPECT_EQ(requestLog().started(path(kSend)), 1);
+
+    server().release(path(kSend));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"数据出错"}; }));
     EXPECT_FALSE(screen->isPublishing());
     EXPECT_EQ(store().uploads().size(), 1);
     EXPECT_TRUE(payments.empty());
     letToastsEnd(1.1);
 
-    // The refusal ended it: a new tap publishes again, pictures and all.
+    // The refusal ended it: the row opens the chooser again, and a new tap publishes again,
+    // pictures and all.
+    ASSERT_TRUE(driver().tap(screen->schoolLabel()));
+    drain();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ChooseSchoolViewChotroller>(driver().topViewController()));
+    nav->popViewController(false);
+    drain();
     answerSend(3);
     ASSERT_TRUE(tapPay());
     ASSERT_TRUE(waitFor([&] { return payments.size() == 1; }));
