@@ -7,6 +7,11 @@
 #include "platform/ui/Label.h"
 #include "shell/widgets/ColorHelper.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // The add button's dashed border.
 constexpr double kBorder = 1;
@@ -28,11 +33,15 @@ SendMissionPictureStrip::SendMissionPictureStrip(int width, QWidget* parent)
     m_add->setImage(Images::named(QStringLiteral("add_to")));
     m_add->setImageEdgeInsets(QMarginsF(0, -10, 0, 10));
 
-    // The caption along the bottom of the button, inside its dashed border.
+    // The caption along the bottom of the button, inside its dashed border: 15 high, or as high
+    // as the font's lines where they need more.
     auto* caption = new Label(QStringLiteral("添加照片"), m_add);
     caption->setObjectName(QStringLiteral("takePhoneCaption"));
-    caption->setGeometry(QRectF(kBorder, slot.width() - kBorder - 15, slot.width() - 2 * kBorder, 15).toRect());
-    caption->setFont(systemFont(13));
+    const QFont font = systemFont(13);
+    const double height = std::max(15.0, std::ceil(QFontMetricsF(font).height()));
+    caption->setGeometry(
+        QRectF(kBorder, slot.width() - 2 * kBorder - height, slot.width() - 2 * kBorder, height).toRect());
+    caption->setFont(font);
     caption->setTextColor(grey);
     caption->setTextAlignment(Qt::AlignCenter);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);

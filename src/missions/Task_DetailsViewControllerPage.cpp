@@ -40,10 +40,11 @@ constexpr double kRewardWidth = 37;
 constexpr double kBlockLeftmost = 43 + 80 + 8;
 constexpr int kCapsuleCap = 20;
 
-// The width a one-line text needs in the font, at least `least` and at most `most`.
-double fittedWidth(const QString& text, const QFont& font, double least, double most)
+// The width a one-line text needs in the font with `margin` on either side, at least `least`
+// and at most `most`.
+double fittedWidth(const QString& text, const QFont& font, double margin, double least, double most)
 {
-    const double needed = std::ceil(Task_DetailsViewController::sizeWithText(text, font, 10000).width()) + 1;
+    const double needed = std::ceil(Task_DetailsViewController::sizeWithText(text, font, 10000).width() + 2 * margin);
     return std::max(least, std::min(needed, most));
 }
 
@@ -97,7 +98,7 @@ void Task_DetailsViewController::shouYeJiaZai(const QJsonObject& answer)
     // left when the name needs more room; the right edge stays.
     const QString type = build.text("text");
     const QFont typeFont = systemFont(type == QStringLiteral("求资源") ? 6 : 8);
-    const double typeWidth = fittedWidth(type, typeFont, kTagTextWidth, W / 4);
+    const double typeWidth = fittedWidth(type, typeFont, 1, kTagTextWidth, W / 4);
     const QRectF tag(W - 13 - kTagHole - typeWidth, 64 + 0.04 * W, kTagHole + typeWidth, 16.5);
     stretchedImageView(page, tag, QStringLiteral("button_label"), kTagCap)->setObjectName(QStringLiteral("typeTag"));
     label(page, QRectF(tag.right() - typeWidth, tag.top(), typeWidth, tag.height()), type, typeFont, Qt::white,
@@ -256,7 +257,7 @@ void Task_DetailsViewController::PageBuilder::priceBlock()
     // right edge staying, but never over the view count's column.
     const QString money = text("money");
     const QFont moneyFont = systemFont(13);
-    const double moneyWidth = fittedWidth(money, moneyFont, kRewardWidth, block->x() - kBlockLeftmost + kRewardWidth);
+    const double moneyWidth = fittedWidth(money, moneyFont, 2, kRewardWidth, block->x() - kBlockLeftmost + kRewardWidth);
     const double grown = moneyWidth - kRewardWidth;
     block->setGeometry(QRectF(W - 12 - kBlockWidth - grown, rowBase + 0.0453 * W, kBlockWidth + grown, 30).toRect());
     button->setGeometry(0, 0, block->width(), 30);

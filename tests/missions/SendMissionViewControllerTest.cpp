@@ -342,7 +342,10 @@ TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirO
     auto* caption = strip->takePhoneBut()->findChild<Label*>("takePhoneCaption");
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), "添加照片");
-    EXPECT_EQ(caption->geometry(), QRect(1, 75 - 1 - 15, 73, 15));
+    EXPECT_EQ(caption->x(), 1);
+    EXPECT_EQ(caption->width(), 73);
+    EXPECT_EQ(caption->y() + caption->height(), 75 - 2) << "a point clear of the border's line";
+    EXPECT_GE(caption->height(), std::max(15.0, QFontMetricsF(caption->font()).height()));
 
     const auto pick = [&](const QList<QImage>& pictures) {
         pickedPictures = pictures;

@@ -407,7 +407,7 @@ TEST_F(Task_DetailsViewControllerTest, TheRewardAndTheTypeShowWholeAndTheirShape
         EXPECT_EQ(reward->text(), c.money);
         const double needed = QFontMetricsF(reward->font()).horizontalAdvance(c.money);
         EXPECT_GE(reward->width(), std::max(37.0, needed));
-        EXPECT_LE(reward->width(), std::max(37.0, needed + 2));
+        EXPECT_LE(reward->width(), std::max(37.0, needed + 5)) << "2 on either side";
         const QRect block = inPage(*screen, screen->lastView());
         EXPECT_EQ(block.right() + 1, W - 12);
         EXPECT_EQ(block.width(), 128 + reward->width() - 37);
