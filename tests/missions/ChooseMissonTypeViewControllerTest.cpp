@@ -1,4 +1,5 @@
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/ChooseMissonTypeViewController.h"
 #include "platform/ui/Button.h"
@@ -53,7 +54,7 @@ TEST_F(ChooseMissonTypeViewControllerTest, SixteenTypesMakeAFourthRowBelowTheBan
     EXPECT_EQ(buttons[0]->currentTitleColor(), QColor("#222227"));
     for (Button* button : buttons)
         EXPECT_TRUE(button->isVisible() && !button->isSelected());
-    driver().shot("loaded");
+    look(driver(), "loaded");
     EXPECT_EQ(requests(kTypes), 1);
 }
 
@@ -89,6 +90,7 @@ TEST_F(ChooseMissonTypeViewControllerTest, ConfirmingWithNothingChosenOnlySaysSo
     ASSERT_TRUE(waitFor([&] { return screen->typeButtons().size() == 3; }));
     ASSERT_TRUE(driver().tapText("确定"));
     EXPECT_EQ(driver().toastTexts(), QStringList{"请选择一个任务类型"});
+    look(driver(), "nothing chosen");
     EXPECT_EQ(driver().topViewController(), screen);
     scheduler().advance(1.9);
     drain();
@@ -110,6 +112,7 @@ TEST_F(ChooseMissonTypeViewControllerTest, ATapChoosesTheTypeAndOpensTheComposeS
     EXPECT_EQ(compose->missionTypeText(), "类型2");
     EXPECT_EQ(compose->missionType(), 3);
     EXPECT_EQ(driver().navigationBarTitle(), "发布多人任务");
+    look(driver(), "compose for the type");
 
     nav->popViewController(false);
     drain();
@@ -154,6 +157,7 @@ TEST_F(ChooseMissonTypeViewControllerTest, WithoutAListOfTypesThereAreNoButtons)
         server().answer(path(kTypes), c.answer);
         auto screen = pushTypes(1);
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_TRUE(screen->typeButtons().isEmpty());
         letToastsEnd();
         ASSERT_TRUE(driver().tapText("确定"));

@@ -1,5 +1,6 @@
 #include "LateServer.h"
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "platform/ui/Button.h"
@@ -89,7 +90,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, ChipsFillRowsOfThreeAndADeleteMovesTheLat
     EXPECT_EQ(ChooseSchoolViewChotroller::badgeFrame(2, 375), QRectF(2 * (w + 18) + 10 + w - 8.75, 12, 17.5, 17.5));
     EXPECT_EQ(badges[6]->tag(), 6);
     const QSize contentBefore = screen->mainView()->contentSize();
-    driver().shot("chips");
+    look(driver(), "chips");
 
     ASSERT_TRUE(driver().tap(badges[0]));
     drain();
@@ -124,6 +125,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, APresetOfManySchoolsHasChipsForTheRowsInS
     for (int i = 10; i <= 31; ++i)
         expected << QString("学校%1").arg(i);
     EXPECT_EQ(chipTitles(*screen), expected);
+    look(driver(), "scrolled to the last chip");
     const QList<Button*> badges = shown(*screen, "schoolChipDelete");
     ASSERT_FALSE(badges.isEmpty());
     Button* last = badges.last();
@@ -193,13 +195,13 @@ TEST_F(ChooseSchoolViewChotrollerTest, SearchingSendsARequestPerKeystrokeAndATap
     EXPECT_EQ(sent, QStringList({"f", "fd", "fdu", "fdux"}));
     ASSERT_TRUE(waitFor([&] { return resultRows(*screen).size() == 3; }));
     EXPECT_EQ(resultRows(*screen), QStringList({"复旦大学", "上海大学", "同济大学"}));
-    driver().shot("results");
+    look(driver(), "results");
 
     // A school already chosen adds nothing, and the search mode ends.
     ASSERT_TRUE(driver().tapText("上海大学"));
     drain();
     EXPECT_EQ(driver().toastTexts(), QStringList{"已选择该学校"});
-    driver().shot("already chosen");
+    look(driver(), "already chosen");
     EXPECT_FALSE(screen->isSearching());
     EXPECT_FALSE(nav->isNavigationBarHidden());
     EXPECT_EQ(names(screen->mainArray()), QStringList{"上海大学"});
@@ -279,6 +281,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, AFailedSearchSaysSoAndKeepsTheResults)
         server().answer(path(kSearch), c.answer);
         ASSERT_TRUE(driver().type(screen->searchBar()->textField(), "d"));
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_EQ(resultRows(*screen), QStringList{"复旦大学"});
         scheduler().advance(1.9);
         drain();

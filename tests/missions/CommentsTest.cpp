@@ -1,3 +1,4 @@
+#include "SeenWhole.h"
 #include "Task_DetailsTest.h"
 
 #include "platform/core/QtScheduler.h"
@@ -82,7 +83,7 @@ TEST_F(CommentsTest, AnEmptyListShowsTheSofaAndCommentsStackUnderThePage)
     EXPECT_NEAR(inPage(*screen, screen->sofa()).top(), area.top() + area.height() / 2.0 - 26, 1);
     EXPECT_NEAR(inPage(*screen, screen->sofalabel()).top(), area.top() + area.height() / 2.0 + 36, 1);
     EXPECT_TRUE(rows(*screen).isEmpty());
-    driver().shot("sofa");
+    look(driver(), "sofa");
 
     // Three comments: three rows, the first 10 below the area's top, each under the one before.
     answerComments({comment("1", "第一条"), comment("2", "第二条"), comment("3", "第三条")});
@@ -101,7 +102,7 @@ TEST_F(CommentsTest, AnEmptyListShowsTheSofaAndCommentsStackUnderThePage)
         total += row->height();
     }
     EXPECT_EQ(inRow<Label>(shown.at(1), "commentText")->text(), "第二条");
-    driver().shot("three comments");
+    look(driver(), "three comments");
     EXPECT_NEAR(screen->commentView()->height(), total + 52, 2);
     EXPECT_NEAR(screen->mainView()->contentSize().height(), screen->commentheight() + total + 72, 2);
 }
@@ -125,6 +126,7 @@ TEST_F(CommentsTest, ARowShowsTheCommenterTheTextTheAgeAndTheLikes)
     EXPECT_TRUE(driver().findByText("林小雨:"));
     EXPECT_EQ(inRow<Button>(first, "likeButton")->image().cacheKey(), Images::named("icon_good_n-0").cacheKey());
     EXPECT_EQ(inRow<Button>(shown.at(1), "likeButton")->image().cacheKey(), Images::named("icon_good_p").cacheKey());
+    look(driver(), "rows");
 }
 
 TEST_F(CommentsTest, ACommentersAvatarOpensTheChatWithThemAndNeverWithNobody)
@@ -164,6 +166,7 @@ TEST_F(CommentsTest, ALikeRaisesTheCountOnceAndSendsOneRequest)
     auto* count = inRow<Label>(shown.at(0), "likeCount");
     ASSERT_TRUE(driver().tap(like));
     EXPECT_EQ(count->text(), "4") << "at once";
+    look(driver(), "liked");
     EXPECT_EQ(like->image().cacheKey(), Images::named("icon_good_p").cacheKey());
     EXPECT_TRUE(like->isSelected());
     ASSERT_TRUE(waitFor([&] { return requests("v3/mission/like") == 1; }));
@@ -272,6 +275,7 @@ TEST_F(CommentsTest, TheFieldStartsWithTheHintWhichEditingClears)
     ASSERT_TRUE(input);
     EXPECT_EQ(input->text(), kHint);
     EXPECT_EQ(input->textColor(), QColor(200, 200, 200));
+    look(driver(), "hint");
     EXPECT_EQ(input->height(), 35);
     ASSERT_TRUE(driver().tap(input));
     drain();
@@ -294,7 +298,7 @@ TEST_F(CommentsTest, NothingToSendShowsTheToastAndSendsNothing)
         }
         ASSERT_TRUE(tapSend());
         EXPECT_EQ(driver().toastTexts(), QStringList{kNothingTyped});
-        driver().shot("nothing typed");
+        look(driver(), "nothing typed");
         EXPECT_TRUE(driver().spinnerTexts().isEmpty()) << "the write would start with its overlay";
         EXPECT_EQ(requestLog().started(path("v3/mission/add_comment")), 0);
         scheduler().advance(0.9);
@@ -320,14 +324,14 @@ TEST_F(CommentsTest, AWrittenCommentEmptiesTheFieldAndReloadsTheList)
     typeComment("  第一个评论 ");
     ASSERT_TRUE(tapSend());
     EXPECT_EQ(driver().spinnerTexts(), QStringList{"发送中..."});
-    driver().shot("sending");
+    look(driver(), "sending");
     EXPECT_FALSE(screen->sofa()) << "the sofa leaves at once";
 
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"评论成功"}; }));
     EXPECT_TRUE(driver().spinnerTexts().isEmpty());
     ASSERT_EQ(Toast::visibleToasts().size(), 1);
     EXPECT_TRUE(Toast::visibleToasts().first()->hasImage()) << "the check mark";
-    driver().shot("written");
+    look(driver(), "written");
     const FakeRequest request = *server().lastRequest(path("v3/mission/add_comment"));
     EXPECT_EQ(request.queryValue("comment"), "  第一个评论 ") << "untrimmed";
     EXPECT_EQ(request.queryValue("mission_id"), "42");
@@ -364,6 +368,7 @@ TEST_F(CommentsTest, AWriteNotTakenKeepsTheTextAndTheAreaAsItWas)
         typeComment("明天几点开始");
         ASSERT_TRUE(tapSend());
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_TRUE(driver().spinnerTexts().isEmpty());
         EXPECT_EQ(field()->text(), "明天几点开始");
         EXPECT_EQ(field()->height(), 35);

@@ -1,4 +1,5 @@
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/ChooseMissonTypeViewController.h"
 #include "missions/HomePageViewController.h"
@@ -92,7 +93,7 @@ TEST_F(HomePageViewControllerTest, TwoPagesUnderTheTitlesAndAnOpaqueAccentBar)
 
     EXPECT_EQ(home->newadd()->geometry(), QRectF(0, 0.13 * 667, 125, 60).toRect());
     EXPECT_EQ(home->newmsg()->geometry().x(), 250);
-    driver().shot("loaded");
+    look(driver(), "loaded");
 }
 
 TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
@@ -116,7 +117,7 @@ TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
     ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kCounters)) == 1; }));
     drain();
     EXPECT_EQ(counters(), QStringList({"0\n\n新增报名", "0\n\n未确认", "0\n\n新消息"})) << "until the first answer";
-    driver().shot("before the counters");
+    look(driver(), "before the counters");
     server().release(path(kCounters));
     ASSERT_TRUE(waitFor([&] { return counters() == QStringList({"1\n\n新增报名", "1\n\n未确认", "1\n\n新消息"}); }));
     int asked = 1;
@@ -127,6 +128,7 @@ TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
         ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kCounters)) == asked + 1; }));
         ++asked;
         EXPECT_EQ(counters(), c.shown);
+        look(driver(), QString::fromUtf8(c.name));
     }
     EXPECT_TRUE(driver().toastTexts().isEmpty());
 }
@@ -157,6 +159,7 @@ TEST_F(HomePageViewControllerTest, AFailedCounterRequestKeepsTheCounters)
         ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kCounters)) == asked + 1; }));
         ++asked;
         EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
+        look(driver(), c.toast);
         EXPECT_EQ(counters(), QStringList({"4\n\n新增报名", "1\n\n未确认", "2\n\n新消息"}));
         scheduler().advance(1.9);
         drain();
@@ -231,7 +234,7 @@ TEST_F(HomePageViewControllerTest, TheTitlesAndASwipeMoveThePageAndTheMark)
     EXPECT_EQ(pages->contentOffset(), QPoint(W, 0));
     EXPECT_TRUE(driver().findByText("0\n\n新增报名"));
     EXPECT_EQ(requestLog().started(path("v3/vkt/api/get_mission_type")), 0) << "管理 opens nothing";
-    driver().shot("counters");
+    look(driver(), "counters");
 
     ASSERT_TRUE(driver().tapText("发布"));
     scheduler().advance(0.4);

@@ -1,4 +1,5 @@
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/SendMissionPictureStrip.h"
@@ -91,7 +92,7 @@ TEST_F(SendMissionViewControllerTest, TheFormFollowsTheKind)
         EXPECT_TRUE(driver().findByText("严禁发布虚假，任务的佣金金额跟任务实际任务不一致信息，否则将进行封号处理，同时佣金不退。"));
         EXPECT_TRUE(tabs->isTabBarHidden()) << "the tab bar stays hidden";
         EXPECT_EQ(screen->view()->mapTo(&window(), QPoint(0, 0)), QPoint(0, 64)) << "under the opaque bar";
-        driver().shot(QString("kind%1").arg(c.kind));
+        look(driver(), QString("kind%1").arg(c.kind));
         nav->popToRootViewController(false);
         drain();
     }
@@ -124,6 +125,7 @@ TEST_F(SendMissionViewControllerTest, TotalsTheAmountSentAndThePaymentFollowTheK
         auto screen = pushCompose(c.kind);
         fill(*screen, c.input);
         EXPECT_EQ(totalShown(*screen), c.label) << "the chooser's hand-back counts the total";
+        look(driver(), QString::fromUtf8(c.name));
         ASSERT_TRUE(tapPay());
         ASSERT_TRUE(waitFor([&] { return payments.size() == 1 && driver().topViewController() == payments[0]; }));
 
@@ -262,7 +264,14 @@ TEST_F(SendMissionViewControllerTest, ChecksRunInOrderAndTheFirstFailureSendsNot
         const int before = requestLog().started();
         ASSERT_TRUE(tapPay());
         EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
-        driver().shot(QString::fromUtf8(c.name));
+        // Sixteen digits typed into the commission field show their end, as in any input; the
+        // rest of the screen still shows whole.
+        if (c.input.commission.size() > 6) {
+            driver().shot(QString::fromUtf8(c.name));
+            EXPECT_EQ(driver().cutTexts().size(), 1);
+        } else {
+            look(driver(), QString::fromUtf8(c.name));
+        }
         EXPECT_FALSE(screen->isPublishing());
         EXPECT_EQ(requestLog().started(), before) << "no upload and no publishing request started";
         scheduler().advance(0.9);
@@ -309,6 +318,7 @@ TEST_F(SendMissionViewControllerTest, SteppersStepInWholeCentsAndStopAtTheirMini
     screen->moneyTextFiled()->setText("2.25");
     ASSERT_TRUE(tapStepper(SendMissionViewController::CommissionPlus));
     EXPECT_EQ(screen->moneyTextFiled()->text(), "3.25");
+    look(driver(), "commission 3.25");
     screen->moneyTextFiled()->setText("3.5");
     ASSERT_TRUE(tapStepper(SendMissionViewController::CommissionMinus));
     EXPECT_EQ(screen->moneyTextFiled()->text(), "2.5");
@@ -319,6 +329,7 @@ TEST_F(SendMissionViewControllerTest, SteppersStepInWholeCentsAndStopAtTheirMini
 
     ASSERT_TRUE(tapStepper(SendMissionViewController::PlacesMinus));
     EXPECT_EQ(driver().toastTexts(), QStringList{"人数最少为2人"});
+    look(driver(), "places at their minimum");
     EXPECT_EQ(screen->peopleTextFiled()->text(), "2");
     ASSERT_TRUE(tapStepper(SendMissionViewController::PlacesPlus));
     EXPECT_EQ(screen->peopleTextFiled()->text(), "3");
@@ -371,7 +382,7 @@ TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirO
     EXPECT_EQ(strip->takePhoneBut()->geometry(), QRect(378, 8, 75, 75)) << "out of sight with four";
     QList<QWidget*> views = strip->pictureViews();
     ASSERT_EQ(views.size(), 4);
-    driver().shot("four pictures");
+    look(driver(), "four pictures");
 
     // Deleting the second keeps the others in order; the add button comes back in slot 3.
     auto* remove = views[1]->findChild<Button*>("missionPictureDelete");
@@ -438,7 +449,7 @@ TEST_F(SendMissionViewControllerTest, TheCameraAsksForAccessAndAddsThePictureAsT
         const auto alert = driver().alert();
         EXPECT_EQ(alert.has_value(), c.alert);
         if (alert) {
-            driver().shot("alert");
+            look(driver(), "alert");
             EXPECT_EQ(alert->title, "需要相机权限");
             EXPECT_EQ(alert->message, "请在[设置]→[隐私]→[相机]开启权限");
             EXPECT_EQ(alert->actions, QStringList({"取消", "去开启"}));
@@ -528,6 +539,7 @@ TEST_F(SendMissionViewControllerTest, AnAnswerWithoutAMissionIdOrAFailureOpensNo
         server().answer(path(kSend), c.answer);
         ASSERT_TRUE(tapPay());
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_FALSE(screen->isPublishing());
         EXPECT_TRUE(payments.empty());
         EXPECT_EQ(driver().topViewController(), screen);
@@ -574,6 +586,7 @@ TEST_F(SendMissionViewControllerTest, TheSchoolRowOpensTheChooserWithTheSchoolsH
     drain();
     EXPECT_EQ(screen->schoolLabel()->text(), "复旦大学,同济大学");
     EXPECT_EQ(totalShown(*screen), "总金额8.0元");
+    look(driver(), "schools chosen");
 
     ASSERT_TRUE(driver().tap(screen->schoolLabel()));
     drain();

@@ -1,5 +1,6 @@
 #include "LateServer.h"
 #include "MissionScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/DelectViewController.h"
 #include "missions/HelpOtherTableView.h"
@@ -146,7 +147,7 @@ TEST_F(TaskManageViewControllerTest, FirstDisplaySendsOneRequestForWaitingSingle
     }
     const QWidget* first = driver().findByText("等待抢单");
     EXPECT_EQ(screen->indicator()->mapTo(&window(), QPoint()).x(), first->mapTo(&window(), QPoint()).x());
-    driver().shot("loaded");
+    look(driver(), "loaded");
 
     EXPECT_EQ(requests(kSingle), 1);
     EXPECT_EQ(requests(kMulti), 0);
@@ -217,6 +218,7 @@ TEST_F(TaskManageViewControllerTest, LoadMoreAsksForTheNextPageOnlyAfterAPageArr
 
     loadMore();
     EXPECT_EQ(driver().toastTexts(), QStringList{"没有更多了"});
+    look(driver(), "no more");
     EXPECT_EQ(ids(0), idRange(1, 20));
     letToastsEnd();
 
@@ -262,6 +264,7 @@ TEST_F(TaskManageViewControllerTest, RefreshAnswersReplaceThePageAndShowTheServe
         ASSERT_TRUE(waitFor([&] { return idle(0); }));
         EXPECT_EQ(ids(0), c.ids);
         EXPECT_EQ(driver().toastTexts(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+        look(driver(), QString::fromUtf8(c.name));
         if (!c.toast.isEmpty()) {
             const QRect box = Toast::visibleToasts(&window()).first()->geometry();
             const QRect list(table(0)->mapTo(&window(), QPoint()), table(0)->size());
@@ -346,6 +349,7 @@ TEST_F(TaskManageViewControllerTest, AKindChangeBeforeTheFirstAnswerLoadsTheNewK
     EXPECT_EQ(cell(0, 0)->CYLable()->text(), "3/10");
     EXPECT_EQ(cell(0, 0)->CYLable()->textColor(), Colors::accent);
     EXPECT_EQ(cell(0, 0)->code(), 1);
+    look(driver(), "multi-taker rows");
 }
 
 TEST_F(TaskManageViewControllerTest, AKindChangeEmptiesEveryPageAndDropsTheirAnswers)
@@ -408,7 +412,7 @@ TEST_F(TaskManageViewControllerTest, RowButtonsFollowTheStatusAndPayment)
         EXPECT_EQ(shownActions(cell(c.status, 1)), c.paid);
         EXPECT_EQ(cell(c.status, 0)->type(), c.status);
     }
-    driver().shot("completed-page");
+    look(driver(), "completed-page");
 }
 
 TEST_F(TaskManageViewControllerTest, RowShowsTheRecordAndABadgeColourItCanRead)
@@ -427,6 +431,7 @@ TEST_F(TaskManageViewControllerTest, RowShowsTheRecordAndABadgeColourItCanRead)
     EXPECT_EQ(shown->LXlable()->backgroundColor(), QColor("#ff8a65"));
     EXPECT_FALSE(shown->CYLable()->isVisible());
     EXPECT_EQ(shown->BG()->geometry(), QRect(0, 9, 375, 138));
+    look(driver(), "row");
 
     struct Colour {
         QString text;
@@ -493,7 +498,7 @@ TEST_F(TaskManageViewControllerTest, DeletingASingleMissionAsksAndRemovesItOnlyW
     EXPECT_EQ(alert->title, "确定");
     EXPECT_EQ(alert->message, "要删除任务吗?");
     EXPECT_EQ(alert->actions, (QStringList{"取消", "确定"}));
-    driver().shot("alert");
+    look(driver(), "alert");
     ASSERT_TRUE(driver().tapAlertAction("取消"));
     drain();
     EXPECT_EQ(requests(kDelete), 0);
@@ -514,7 +519,7 @@ TEST_F(TaskManageViewControllerTest, DeletingASingleMissionAsksAndRemovesItOnlyW
     ASSERT_TRUE(waitFor([&] { return ids(0).size() == 2; }));
     EXPECT_EQ(ids(0), (QStringList{"1", "3"}));
     EXPECT_EQ(driver().toastTexts(), QStringList{"删除成功"});
-    driver().shot("toast");
+    look(driver(), "toast");
     const QRect box = Toast::visibleToasts(&window()).first()->geometry();
     const QRect list(table(0)->mapTo(&window(), QPoint()), table(0)->size());
     EXPECT_NEAR(box.center().y(), list.center().y(), 2);
@@ -598,6 +603,7 @@ TEST_F(TaskManageViewControllerTest, APagesRefusalOrFailureShowsOnlyWhileThatPag
         ask();
         ASSERT_TRUE(waitFor([&] { return idle(0) && !driver().toastTexts().isEmpty(); }));
         EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
+        look(driver(), QString::fromUtf8(c.name));
         letToastsEnd();
     }
 }
@@ -634,6 +640,7 @@ TEST_F(TaskManageViewControllerTest, ConfirmingASingleTakerSendsTheTakerAndReloa
     EXPECT_EQ(alert->message, "确认完成");
     ASSERT_TRUE(driver().tapAlertAction("确定"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
+    look(driver(), "confirmed");
     const FakeRequest request = sent(kConfirm).first();
     EXPECT_EQ(request.queryValue("mission_id"), "62");
     EXPECT_EQ(request.queryValue("taker_user_id"), "7062");

@@ -1,3 +1,4 @@
+#include "SeenWhole.h"
 #include "Task_DetailsTest.h"
 
 #include "app/ScreenCatalog.h"
@@ -118,7 +119,7 @@ TEST_F(Task_DetailsViewControllerTest, OpensWithOneDetailRequestAndShowsTheMissi
     EXPECT_EQ(screen->model().time, 75);
     EXPECT_EQ(screen->model().ID, 0) << "\"id\" is not \"ID\"";
     EXPECT_EQ(screen->responseObject().value("qiniu_url").toString(), "http://avatars.example/");
-    driver().shot("loaded");
+    look(driver(), "loaded");
 
     // The time at the right edge, the distance just left of it.
     const QRect time = inPage(*screen, screen->TimeLab());
@@ -160,6 +161,7 @@ TEST_F(Task_DetailsViewControllerTest, NoDistanceWithoutAStoredPositionOrAMissio
         answerComments({});
         auto screen = pushDetail();
         EXPECT_EQ(screen->juli()->text(), c.shown);
+        look(driver(), QString::fromUtf8(c.name));
         nav->popToRootViewController(false);
         drain();
     }
@@ -271,7 +273,7 @@ TEST_F(Task_DetailsViewControllerTest, TheStateDecidesTheBlockTheTakerCardAndWhe
         const double rowBase = inPage(*screen, screen->mainLab()).bottom() + 1 + 10;
         EXPECT_EQ(inPage(*screen, screen->lastView()), QRectF(W - 140, rowBase + 0.0453 * W, 128, 30).toRect());
         EXPECT_EQ(screen->readLab()->text(), c.readLab);
-        driver().shot("status " + c.status);
+        look(driver(), "status " + c.status);
         EXPECT_EQ(named("takerButton") != nullptr, c.taker);
         EXPECT_EQ(named("takerBadge") != nullptr, c.taker) << "the taker is certified";
         if (c.taker) {
@@ -310,7 +312,7 @@ TEST_F(Task_DetailsViewControllerTest, TheSignUpVariantShowsPlacesAndIsGreyWhenF
         auto screen = pushDetail();
         EXPECT_TRUE(driver().findByText(c.joined + "/" + c.max));
         EXPECT_TRUE(driver().findByText(c.title));
-        driver().shot(c.title);
+        look(driver(), c.title);
         auto* button = named<Button>("signUpButton");
         ASSERT_TRUE(button);
         EXPECT_EQ(button->isEnabled(), c.enabled);
@@ -351,6 +353,7 @@ TEST_F(Task_DetailsViewControllerTest, TheCommentersRowDrawsEveryAvatarAndTheCou
         urls << pictureUrl(avatar);
     EXPECT_TRUE(urls.contains("http://pictures2.localhost/c11.png?imageView2/1/w/70/h/70/interlace/1"));
     EXPECT_EQ(named<Label>("commentCount")->text(), "12");
+    look(driver(), "twelve commenters");
 }
 
 TEST_F(Task_DetailsViewControllerTest, AMegabyteOfCommenterKeysMakesOnlyTheAvatarsOfTheRow)
@@ -380,6 +383,7 @@ TEST_F(Task_DetailsViewControllerTest, AnAgeBadgeWithoutSexHasNeitherPictureNorC
     EXPECT_FALSE(badge->backgroundColor().isValid());
     EXPECT_FALSE(named("sexImage"));
     EXPECT_TRUE(driver().findByText("28岁"));
+    look(driver(), "no sex");
 }
 
 TEST_F(Task_DetailsViewControllerTest, TheRewardAndTheTypeShowWholeAndTheirShapesGrowToTheLeft)
@@ -429,7 +433,7 @@ TEST_F(Task_DetailsViewControllerTest, TheRewardAndTheTypeShowWholeAndTheirShape
         EXPECT_EQ(tagFrame.width(), 9 + type->width());
         EXPECT_EQ(inPage(*screen, type).right(), tagFrame.right());
         EXPECT_NEAR(tagFrame.top(), 64 + 0.04 * W, 1);
-        driver().shot("reward " + c.money);
+        look(driver(), "reward " + c.money);
         nav->popToRootViewController(false);
         drain();
     }
@@ -466,6 +470,7 @@ TEST_F(Task_DetailsViewControllerTest, TheTakersAvatarOpensTheChatWithTheTakersI
         auto screen = pushDetail();
         EXPECT_EQ(screen->grab(), c.title);
         EXPECT_EQ(named("takerBadge") != nullptr, !c.title.isEmpty());
+        look(driver(), QString::fromUtf8(c.name));
         auto* cover = named<Button>("takerButton");
         ASSERT_TRUE(cover);
         scrollTo(*screen, cover);
@@ -527,7 +532,7 @@ TEST_F(Task_DetailsViewControllerTest, ARefusedDetailShowsItsMessageThenLeavesIf
     scheduler().advance(0.9);
     drain();
     EXPECT_EQ(nav->topViewController(), screen) << "the toast stands for a second";
-    driver().shot("refused");
+    look(driver(), "refused");
     letToastsEnd(0.2);
     EXPECT_EQ(nav->topViewController(), home);
 
@@ -551,6 +556,7 @@ TEST_F(Task_DetailsViewControllerTest, AFailedDetailRequestKeepsTheEmptyScreenFo
     scheduler().advance(1.9);
     drain();
     EXPECT_EQ(driver().toastTexts(), QStringList{kNetworkFailure}) << "two seconds";
+    look(driver(), "no detail");
     letToastsEnd(0.2);
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(nav->topViewController(), screen);
@@ -601,7 +607,7 @@ TEST_F(Task_DetailsViewControllerTest, ALongDescriptionWithoutCommentsScrollsToI
         }
         const int bottom = page->contentOffset().y() + page->viewport()->height();
         EXPECT_GE(bottom, int(screen->commentheight())) << "the band at the end of the page is reached";
-        driver().shot(QString("scrolled to the end, ") + c.name);
+        look(driver(), QString("scrolled to the end, ") + c.name);
         auto* taker = named<Button>("takerButton");
         ASSERT_TRUE(taker);
         EXPECT_TRUE(driver().tap(taker)) << "the taker's card can be tapped";
@@ -626,7 +632,7 @@ TEST_F(Task_DetailsViewControllerTest, MoreOffersShareAndReportAndReportOpensFor
     EXPECT_TRUE(sheet->title.isEmpty());
     EXPECT_TRUE(sheet->message.isEmpty());
     EXPECT_EQ(sheet->actions, QStringList({"分享", "举报", "取消"}));
-    driver().shot("more");
+    look(driver(), "more");
 
     ASSERT_TRUE(driver().tapAlertAction("取消"));
     drain();
@@ -668,7 +674,7 @@ TEST_F(Task_DetailsViewControllerTest, SharingSendsTheSignedLinkWithoutTheTokenT
         drain();
         ASSERT_TRUE(screen->mengban());
         EXPECT_EQ(screen->mengban()->geometry(), window().rect());
-        driver().shot("share panel");
+        look(driver(), "share panel");
         const int before = requests("v3/mission/get_share_url");
         ASSERT_TRUE(driver().tapName(c.button));
         drain();
@@ -735,6 +741,7 @@ TEST_F(Task_DetailsViewControllerTest, AShareAnswerWithoutAUsableUrlSharesNothin
         drain();
         ASSERT_TRUE(driver().tapName("share202"));
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_TRUE(weChat->shares.isEmpty());
         letToastsEnd();
     }
