@@ -120,6 +120,10 @@ TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
     look(driver(), "before the counters");
     server().release(path(kCounters));
     ASSERT_TRUE(waitFor([&] { return counters() == QStringList({"1\n\n新增报名", "1\n\n未确认", "1\n\n新消息"}); }));
+    // The counters' page, where a person reads them.
+    ASSERT_TRUE(driver().tapText("管理"));
+    scheduler().advance(0.4);
+    drain();
     int asked = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
