@@ -15,10 +15,13 @@
 #include "platform/ui/TextView.h"
 #include "shell/BaseviewController.h"
 #include "shell/MainViewController.h"
-#include "support/LogCapture.h"
+#include "support/HeldWorkers.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -145,7 +148,18 @@ TEST_F(CentreTest, AFailureEmptiesTheHeaderButKeepsTheBalanceAndAnswersWithoutAP
     ASSERT_TRUE(waitFor([&] { return centre->headerimage()->image().toImage().pixelColor(35, 35) == QColor(Qt::red); }));
     const QImage placeholder = Images::named("head_70_").toImage();
 
-    server().answer(path(kUser), FakeResponse::dropped());
+    // A refusal changes nothing and shows nothing.
+    answer(kUser, envelope("false", "busy"));
+    centre->loadData();
+    ASSERT_TRUE(waitForHandled(kUser, 2));
+    drain();
+    EXPECT_EQ(centre->home()->text(), "青木文化传媒");
+    EXPECT_EQ(centre->add()->text(), "上海市徐汇区");
+    EXPECT_EQ(centre->money()->text(), "余额: ¥12.50");
+    EXPECT_EQ(centre->headerimage()->image().toImage().pixelColor(35, 35), QColor(Qt::red));
+    EXPECT_TRUE(driver().toastTexts().isEmpty());
+
+    answer(kUser, FakeResponse::dropped());
     centre->loadData();
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));
     EXPECT_EQ(centre->home()->text(), "");
@@ -154,20 +168,67 @@ TEST_F(CentreTest, AFailureEmptiesTheHeaderButKeepsTheBalanceAndAnswersWithoutAP
     EXPECT_EQ(centre->money()->text(), "余额: ¥12.50");
     letToastsEnd();
 
-    // A refusal changes nothing; an answer without a picture key keeps the placeholder.
-    LogCapture log;
-    answer(kUser, envelope("false", "busy"));
-    centre->loadData();
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("the account was refused"); }));
-    drain();
-    EXPECT_EQ(centre->home()->text(), "");
-    EXPECT_TRUE(driver().toastTexts().isEmpty());
+    // An answer without a picture key keeps the placeholder.
     answer(kUser, with(account("7", "")));
     centre->loadData();
     ASSERT_TRUE(waitFor([&] { return centre->home()->text() == "青木文化传媒"; }));
     EXPECT_EQ(centre->url(), "");
     EXPECT_EQ(centre->headerimage()->image().toImage(), placeholder);
     EXPECT_EQ(centre->money()->text(), "余额: ¥7.00");
+}
+
+TEST_F(CentreTest, ACentreLeftWhileItsAccountIsOutIsDestroyedOnTheMainThread)
+{
+    // Where the centre ends.
+    struct Ending {
+        std::atomic<bool> destroyed{false};
+        std::atomic<bool> onMainThread{false};
+    };
+    class ProbedCentre : public BusinessCenterViewController {
+    public:
+        explicit ProbedCentre(std::shared_ptr<Ending> ending)
+            : m_ending(std::move(ending))
+        {
+        }
+        ~ProbedCentre() override
+        {
+            m_ending->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            m_ending->destroyed = true;
+        }
+
+    private:
+        std::shared_ptr<Ending> m_ending;
+    };
+
+    // The account request is handed over on a real worker, which keeps its task until told.
+    auto workers = std::make_shared<HeldWorkers>(environment().scheduler);
+    environment().scheduler = workers;
+    answer(kUser, with(account("12.5", "")));
+    hold(kUser);
+    auto home = std::make_shared<BaseviewController>();
+    home->setTitle("首页");
+    showInStack(home);
+    auto ending = std::make_shared<Ending>();
+    auto centre = std::make_shared<ProbedCentre>(ending);
+    rootStack()->pushViewController(centre, false);
+    ASSERT_TRUE(waitForHeld(kUser));
+    ASSERT_TRUE(waitFor([&] { return workers->ran() == 1; }));
+
+    // Left while the account is out: the request holds the centre until its answer has run.
+    std::weak_ptr<BusinessCenterViewController> left = centre;
+    centre.reset();
+    rootStack()->popViewController(false);
+    drain();
+    EXPECT_FALSE(left.expired());
+    EXPECT_FALSE(ending->destroyed);
+
+    release(kUser);
+    ASSERT_TRUE(waitForHandled(kUser, 1));
+    ASSERT_TRUE(waitFor([&] { return left.expired(); })) << "the worker, whose task has run, still holds the centre";
+    workers->finish();
+    drain();
+    EXPECT_TRUE(ending->destroyed);
+    EXPECT_TRUE(ending->onMainThread);
 }
 
 TEST_F(CentreTest, TheHeaderOpensTheProfileAndTheWalletRowTheWalletWithTheBalanceText)
@@ -294,7 +355,7 @@ TEST_F(CentreTest, FeedbackIsRefusedWhenEmptyAndEveryAnswerButAnExpiredSessionIs
     // Only spaces are sent as they are; the answer is an alert whatever its status, and one
     // submission at a time.
     // A network failure: the toast, and the screen stays with its text for another try.
-    server().answerOnce(path(kAdvice), FakeResponse::dropped());
+    answerOnce(kAdvice, FakeResponse::dropped());
     feedback->text()->setText("夜间模式");
     ASSERT_TRUE(driver().tapText("提交"));
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));

@@ -8,7 +8,6 @@
 #include "platform/ui/Button.h"
 #include "shell/BaseviewController.h"
 #include "shell/MainViewController.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -180,7 +179,7 @@ TEST_F(PasswordTest, TheResetsRefusalsShowWhatTheServerSaysExceptTheResetItself)
     drain();
     answerOnce(kReset, envelope("false", "验证码已过期"));
     ASSERT_TRUE(driver().tapText("确认"));  // two empty fields agree
-    ASSERT_TRUE(waitFor([&] { return requests(kReset) == 1 && !step3->isSending(); }));
+    ASSERT_TRUE(waitForHandled(kReset, 1));
     drain();
     EXPECT_EQ(lastRequest(kReset)->queryValue("password"), "");
     EXPECT_TRUE(driver().toastTexts().isEmpty());
@@ -192,7 +191,7 @@ TEST_F(PasswordTest, TheResetsRefusalsShowWhatTheServerSaysExceptTheResetItself)
     ASSERT_TRUE(waitFor([&] { return toastShows("账号或密码错误"); }));
     EXPECT_EQ(top<ForgetPasswordSet>(), step3);
 
-    server().answer(path(kReset), FakeResponse::dropped());
+    answer(kReset, FakeResponse::dropped());
     letToastsEnd();
     ASSERT_TRUE(driver().tapText("确认"));
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));
@@ -294,10 +293,10 @@ TEST_F(PasswordTest, AChangeIsCheckedHereBeforeTheServerJudgesTheOldPassword)
     EXPECT_EQ(screen->oldPwd()->text(), "wrong");
 
     // A network failure shows nothing.
-    LogCapture log;
-    server().answer(path(kChange), FakeResponse::dropped());
+    answer(kChange, FakeResponse::dropped());
+    const int handled = requestLog().handled(path(kChange));
     ASSERT_TRUE(driver().tapText("提交"));
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("request failed"); }));
+    ASSERT_TRUE(waitForHandled(kChange, handled + 1));
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(top<ChangePwdViewController>(), screen);

@@ -7,7 +7,6 @@
 #include "accounts/MYViewController.h"
 #include "platform/ui/Images.h"
 #include "shell/BaseviewController.h"
-#include "support/LogCapture.h"
 
 #include <QBuffer>
 
@@ -130,6 +129,31 @@ TEST_F(ProfileTest, ALibraryPictureIsCroppedScaledUploadedWithoutAKeyAndSetAsThe
     shot("toast");
 }
 
+TEST_F(ProfileTest, APictureChosenJustBeforeGoingBackIsStillSaved)
+{
+    libraryPictures = {portrait(720, 960)};
+    answer(kEdit, envelope("true", "头像修改成功"));
+    pickFromLibrary();
+    drain();
+
+    // Back to the centre within the half second: the delayed save holds the profile.
+    std::weak_ptr<MYViewController> left = profile;
+    profile.reset();
+    rootStack()->popViewController(false);
+    drain();
+    EXPECT_FALSE(left.expired());
+    EXPECT_EQ(requests(kToken), 0);
+    scheduler().advance(0.5);
+    ASSERT_TRUE(waitFor([&] { return requests(kEdit) == 1; }));
+    EXPECT_EQ(store.uploads().size(), 1);
+    const FakeRequest edit = *lastRequest(kEdit);
+    EXPECT_EQ(edit.queryValue("type"), "pic");
+    EXPECT_TRUE(store.stored(edit.queryValue("data")).has_value()) << "the key the store gave";
+    ASSERT_TRUE(waitForHandled(kEdit, 1));
+    drain();
+    EXPECT_TRUE(left.expired()) << "let go once the save has ended";
+}
+
 TEST_F(ProfileTest, AnAvatarTheStoreDidNotKeepIsNeverSetOnTheAccount)
 {
     libraryPictures = {portrait(300, 200)};
@@ -154,11 +178,11 @@ TEST_F(ProfileTest, AnAvatarTheStoreDidNotKeepIsNeverSetOnTheAccount)
     }
 
     // A token request that fails ends the save silently.
-    LogCapture log;
-    server().answer(path(kToken), FakeResponse::dropped());
+    answer(kToken, FakeResponse::dropped());
+    const int tokens = requests(kToken);
     pickFromLibrary();
     scheduler().advance(0.5);
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("no upload token"); }));
+    ASSERT_TRUE(waitForHandled(kToken, tokens + 1));
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(store.uploads().size(), std::size(cases));
@@ -233,7 +257,7 @@ TEST_F(ProfileTest, RenamingSendsOnlyAChangedNameAndGoesBackOnceTheToastHasGone)
     ASSERT_TRUE(waitFor([&] { return toastShows("名称已被使用"); }));
     letToastsEnd(1.0);
     EXPECT_EQ(top<ChangeName>(), rename);
-    server().answerOnce(path(kEdit), FakeResponse::dropped());
+    answerOnce(kEdit, FakeResponse::dropped());
     ASSERT_TRUE(driver().tapText("提交"));
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求失败"); }));
     letToastsEnd(1.0);
@@ -262,13 +286,12 @@ TEST_F(ProfileTest, SigningOutEndsTheSessionAfterTheToastOnlyWhenTheServerAgrees
     environment().defaults->set("nickname", "青木文化传媒");
 
     // Not "true": nothing shows. A failure: the network toast for a second.
-    LogCapture log;
     answerOnce(kLogout, envelope("false", "稍后再试"));
     ASSERT_TRUE(driver().tapText("退出登录"));
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("did not sign out"); }));
+    ASSERT_TRUE(waitForHandled(kLogout, 1));
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
-    server().answerOnce(path(kLogout), FakeResponse::dropped());
+    answerOnce(kLogout, FakeResponse::dropped());
     ASSERT_TRUE(driver().tapText("退出登录"));
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));
     letToastsEnd(1.0);

@@ -7,7 +7,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
 #include "shell/MainViewController.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -164,16 +163,16 @@ TEST_F(RegistrationTest, WithTheAgreementClearedTheConfirmButtonIsGreyAndDoesNot
 
 TEST_F(RegistrationTest, TheAgreementPageShowsTheServersPage)
 {
-    server().setUnsigned(path("v3/vkt/index/user_view"));
-    server().answer(path("v3/vkt/index/user_view"),
-                    FakeResponse::raw("<html><body><h3>用户协议</h3><p>第一条 企业应如实填写信息。</p></body></html>",
-                                      "text/html; charset=utf-8"));
+    defaultServer().setUnsigned(path("v3/vkt/index/user_view"));
+    answer("v3/vkt/index/user_view",
+           FakeResponse::raw("<html><body><h3>用户协议</h3><p>第一条 企业应如实填写信息。</p></body></html>",
+                             "text/html; charset=utf-8"));
     auto step1 = openStepOne();
     ASSERT_TRUE(step1);
     ASSERT_TRUE(driver().tapText("我已阅读并接受Quillora用户协议"));
     ASSERT_TRUE(waitForTop<WebView>());
     auto page = top<WebView>();
-    EXPECT_EQ(page->url(), baseUrl() + "v3/vkt/index/user_view");
+    EXPECT_EQ(page->url(), defaultBaseUrl() + "v3/vkt/index/user_view");
     EXPECT_EQ(driver().navigationBarTitle(), "用户协议");
     ASSERT_TRUE(waitFor([&] { return page->webView()->toPlainText().contains("第一条"); }));
     EXPECT_EQ(page->webView()->geometry(), QRect(0, 64, 375, 667 - 64));
@@ -184,7 +183,6 @@ TEST_F(RegistrationTest, TheAgreementPageShowsTheServersPage)
 
 TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
 {
-    LogCapture log;
     auto step2 = openStepTwo();
     EXPECT_TRUE(keysOf(*lastRequest(kRegions)).isEmpty()) << "the provinces go without parameters of their own";
     EXPECT_EQ(step2->ProvincepickView()->numberOfRows(), 2) << "the province picker is told of the provinces";
@@ -220,12 +218,19 @@ TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
     EXPECT_EQ(step2->Province()->text(), "广东省");
     ASSERT_TRUE(waitForHeld(kRegions, 2));
     EXPECT_EQ(lastRequest(kRegions)->queryValue("province_id"), "44");
-    // Both answers go now, in either order; the Shanghai one is dropped whenever it comes.
+    // The two answers go one at a time, in whichever order the server sends them: after each,
+    // the city is one of Guangdong's or none, never one of Shanghai's.
+    for (int handled = 2; handled <= 3; ++handled) {
+        SCOPED_TRACE(handled);
+        releaseOne(kRegions);
+        ASSERT_TRUE(waitForHandled(kRegions, handled));
+        drain();
+        EXPECT_TRUE(QStringList({"", "广州市"}).contains(step2->city()->text())) << step2->city()->text().toStdString();
+        EXPECT_NE(step2->cityID(), std::optional<QString>("3101"));
+        for (const CityModel& city : step2->cityArray())
+            EXPECT_EQ(city.ci_province, "44");
+    }
     release(kRegions);
-    ASSERT_TRUE(waitForHandled(kRegions, 3));
-    drain();
-    EXPECT_TRUE(log.all().contains("no longer chosen"));
-    EXPECT_EQ(step2->cityID(), "4401");
     EXPECT_EQ(step2->citypickView()->numberOfRows(), 2);
     EXPECT_EQ(step2->city()->text(), "广州市");
     EXPECT_EQ(step2->cityID(), "4401");

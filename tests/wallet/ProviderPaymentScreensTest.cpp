@@ -131,7 +131,7 @@ TEST_P(ProviderPaymentScreensTest, OneOrderAtATimeAndTheProvidersResultDecides)
     driver().shot("ready");
     answerOrder();
     if (m_outcome == Outcome::OrderFailed)
-        server().answer(path(orderPath()), FakeResponse::dropped());
+        defaultServer().answer(path(orderPath()), FakeResponse::dropped());
 
     // Nothing of this screen waits: a WeChat success from elsewhere leaves it where it is.
     env::notifications().post("WXpayresult", kWeChatSuccess);
@@ -149,7 +149,7 @@ TEST_P(ProviderPaymentScreensTest, OneOrderAtATimeAndTheProvidersResultDecides)
     EXPECT_EQ(started(orderPath()), 1) << "tapped again while the order is fetched";
     releaseAnswers(orderPath());
 
-    const FakeRequest order = *server().lastRequest(path(orderPath()));
+    const FakeRequest order = *defaultServer().lastRequest(path(orderPath()));
     EXPECT_TRUE(order.signatureValid);
     EXPECT_EQ(order.queryValue("batch_id"), orderedFor());
     EXPECT_EQ(order.queryValue("body"), byAlipay() ? "alipay" : "wxpay");

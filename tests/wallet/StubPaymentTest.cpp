@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         WithLocalStub<WalletScreenTest>::SetUp();
+        // Every request goes to the stub, as after start-up against it.
+        env::defaults().set("IP", ApiRequest::defaultBaseUrl());
         useSampleAccount();
     }
 };
