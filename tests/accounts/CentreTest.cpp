@@ -16,12 +16,10 @@
 #include "shell/BaseviewController.h"
 #include "shell/MainViewController.h"
 #include "support/HeldWorkers.h"
+#include "support/ScreenEnding.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QThread>
-
-#include <atomic>
 
 namespace {
 
@@ -179,27 +177,6 @@ TEST_F(CentreTest, AFailureEmptiesTheHeaderButKeepsTheBalanceAndAnswersWithoutAP
 
 TEST_F(CentreTest, ACentreLeftWhileItsAccountIsOutIsDestroyedOnTheMainThread)
 {
-    // Where the centre ends.
-    struct Ending {
-        std::atomic<bool> destroyed{false};
-        std::atomic<bool> onMainThread{false};
-    };
-    class ProbedCentre : public BusinessCenterViewController {
-    public:
-        explicit ProbedCentre(std::shared_ptr<Ending> ending)
-            : m_ending(std::move(ending))
-        {
-        }
-        ~ProbedCentre() override
-        {
-            m_ending->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-            m_ending->destroyed = true;
-        }
-
-    private:
-        std::shared_ptr<Ending> m_ending;
-    };
-
     // The account request is handed over on a real worker, which keeps its task until told.
     auto workers = std::make_shared<HeldWorkers>(environment().scheduler);
     environment().scheduler = workers;
@@ -208,8 +185,8 @@ TEST_F(CentreTest, ACentreLeftWhileItsAccountIsOutIsDestroyedOnTheMainThread)
     auto home = std::make_shared<BaseviewController>();
     home->setTitle("首页");
     showInStack(home);
-    auto ending = std::make_shared<Ending>();
-    auto centre = std::make_shared<ProbedCentre>(ending);
+    auto ending = std::make_shared<ScreenEnding>();
+    auto centre = std::make_shared<ScreenEnding::Probed<BusinessCenterViewController>>(ending);
     rootStack()->pushViewController(centre, false);
     ASSERT_TRUE(waitForHeld(kUser));
     ASSERT_TRUE(waitFor([&] { return workers->ran() == 1; }));
