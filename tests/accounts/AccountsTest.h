@@ -14,6 +14,7 @@
 #include "support/FakeCameraPicker.h"
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoPicker.h"
+#include "support/LookAt.h"
 #include "support/WithStoredIp.h"
 
 #include <QJsonArray>
@@ -177,11 +178,11 @@ protected:
     }
     bool toastShows(const QString& text) { return driver().toastTexts().contains(text); }
 
-    // A picture of the window at a moment a person would look (with QUILLORA_SHOTS set).
-    void shot(const QString& moment)
+    // A moment a person looks at the window (see lookAt).
+    void look(const QString& moment, const QStringList& freeTexts = {})
     {
         drain();
-        driver().shot(moment);
+        lookAt(driver(), moment, freeTexts);
     }
 
     FakeObjectStore store;

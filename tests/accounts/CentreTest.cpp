@@ -103,7 +103,7 @@ TEST_F(CentreTest, TheCentreIsTheFourthTabAndShowsTheAccount)
         EXPECT_TRUE(driver().findByText(QString::fromUtf8(row))) << row;
     ASSERT_TRUE(waitFor([&] { return centre->headerimage()->image().toImage().pixelColor(35, 35) == QColor(Qt::red); }));
     EXPECT_EQ(centre->url(), "http://" + store.host() + "/avatar-7.png");
-    shot("loaded");
+    look("loaded");
 }
 
 TEST_F(CentreTest, TheAccountIsLoadedAgainOnEveryAppearance)
@@ -121,7 +121,7 @@ TEST_F(CentreTest, TheAccountIsLoadedAgainOnEveryAppearance)
     EXPECT_EQ(driver().navigationBarTitle(), "关于我们");
     EXPECT_TRUE(driver().findByText("青木科技 版权所有"));
     EXPECT_TRUE(driver().findByText("客服电话 400-000-0000"));
-    shot("about-loaded");
+    look("about-loaded");
 
     // The overlay shows while the request is handed over and goes before the answer comes.
     answer(kUser, with(account("0")));
@@ -271,7 +271,7 @@ TEST_F(CentreTest, TheCacheSizeCountsTheCachesFolderAndNothingALinkPointsTo)
     EXPECT_TRUE(sheet->actionSheet);
     EXPECT_EQ(sheet->title, "清理缓存");
     EXPECT_EQ(sheet->message, "3.4M");
-    shot("alert");
+    look("alert");
     ASSERT_TRUE(driver().tapAlertAction("取消"));
     drain();
     EXPECT_TRUE(QFile::exists(folder + "/two.bin"));
@@ -286,7 +286,7 @@ TEST_F(CentreTest, TheCacheSizeCountsTheCachesFolderAndNothingALinkPointsTo)
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts.first()->text(), "清理成功");
     EXPECT_TRUE(toasts.first()->hasImage());
-    shot("toast");
+    look("toast");
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList());
     EXPECT_TRUE(QFile::exists(outside + "/keep.bin")) << "what a link pointed to survives";
@@ -315,7 +315,7 @@ TEST_F(CentreTest, FeedbackIsRefusedWhenEmptyAndEveryAnswerButAnExpiredSessionIs
     auto feedback = top<YJFKViewController>();
     ASSERT_TRUE(feedback);
     EXPECT_EQ(feedback->text()->text(), "说出你的真心话...");
-    shot("loaded");
+    look("loaded");
 
     // The placeholder, then nothing at all: refused here.
     for (int i = 0; i < 2; ++i) {

@@ -79,7 +79,7 @@ TEST_F(PasswordTest, StepOneRefusesAPhoneThatIsNotAMobileNumberAndAsksNothing)
     auto step1 = top<ForgetPasswordViewController>();
     ASSERT_TRUE(step1);
     EXPECT_EQ(driver().navigationBarTitle(), "重置密码");
-    shot("loaded");
+    look("loaded");
 
     struct Case {
         QString phone, toast;
@@ -112,7 +112,7 @@ TEST_F(PasswordTest, AResetGoesThroughTheCodeAndTheNewPasswordAndEndsSignedIn)
     ASSERT_TRUE(step2);
     EXPECT_TRUE(driver().findByText("您正在通过以下手机找回密码"));
     EXPECT_TRUE(driver().findByText("13800138000"));
-    shot("loaded");
+    look("loaded");
 
     // Going on without a code: refused here, nothing asked.
     ASSERT_TRUE(driver().tapText("下一步"));
@@ -125,6 +125,7 @@ TEST_F(PasswordTest, AResetGoesThroughTheCodeAndTheNewPasswordAndEndsSignedIn)
     EXPECT_EQ(lastRequest(kSendCode)->queryValue("phone"), "13800138000");
     EXPECT_FALSE(lastRequest(kSendCode)->hasQuery("token"));
     letToastsEnd();
+    look("counting");
 
     step2->identifyingCodeT()->setText("1234");
     ASSERT_TRUE(driver().tapText("下一步"));
@@ -138,6 +139,7 @@ TEST_F(PasswordTest, AResetGoesThroughTheCodeAndTheNewPasswordAndEndsSignedIn)
 
     // Step 3: the lower field is the one that counts, and both must agree.
     auto step3 = top<ForgetPasswordSet>();
+    look("step 3");
     step3->passwordAgainT()->setText("secret-1");
     step3->passwordT()->setText("secret-2");
     ASSERT_TRUE(driver().tapText("确认"));
@@ -254,7 +256,7 @@ TEST_F(PasswordTest, AChangeIsCheckedHereBeforeTheServerJudgesTheOldPassword)
     EXPECT_EQ(screen->newPwd()->placeholder(), "请输入6至16位新密码");
     EXPECT_EQ(screen->repeat()->placeholder(), "请重新输入6至16位新密码");
     EXPECT_TRUE(screen->newPwd()->isSecureTextEntry());
-    shot("loaded");
+    look("loaded");
 
     struct Case {
         QString oldPassword, newPassword, repeated, toast;

@@ -77,7 +77,7 @@ TEST_F(ProfileTest, TheProfileShowsItsRowsAndThePlaceholderForAnUnusableUrl)
     ASSERT_TRUE(profile->headerImage());
     EXPECT_EQ(profile->headerImage()->image().toImage(), Images::named("head_70_").toImage());
     EXPECT_EQ(profile->tableview()->geometry(), QRect(0, 73, 375, 158));
-    shot("loaded");
+    look("loaded");
 
     ASSERT_TRUE(driver().tapText("修改密码"));
     drain();
@@ -126,7 +126,7 @@ TEST_F(ProfileTest, ALibraryPictureIsCroppedScaledUploadedWithoutAKeyAndSetAsThe
     scheduler().advance(1.9);
     drain();
     EXPECT_TRUE(toastShows("头像修改成功"));
-    shot("toast");
+    look("toast");
 }
 
 TEST_F(ProfileTest, APictureChosenJustBeforeGoingBackIsStillSaved)
@@ -239,7 +239,7 @@ TEST_F(ProfileTest, RenamingSendsOnlyAChangedNameAndGoesBackOnceTheToastHasGone)
     ASSERT_TRUE(rename);
     EXPECT_EQ(driver().navigationBarTitle(), "修改企业名");
     EXPECT_EQ(rename->lab()->text(), "青木文化传媒");
-    shot("loaded");
+    look("loaded");
 
     // Unchanged: back at once, nothing sent.
     ASSERT_TRUE(driver().tapText("提交"));

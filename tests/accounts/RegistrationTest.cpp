@@ -76,7 +76,7 @@ TEST_F(RegistrationTest, StepOneChecksLocallySendsTheCodeAndPushesStepTwoOnceThe
     ASSERT_TRUE(step1);
     EXPECT_EQ(driver().navigationBarTitle(), "注册");
     EXPECT_TRUE(step1->agreementCheck()->isSelected());
-    shot("loaded");
+    look("loaded");
 
     // The code button checks the phone first.
     ASSERT_TRUE(driver().tap(step1->getidentifyingCode()));
@@ -96,6 +96,7 @@ TEST_F(RegistrationTest, StepOneChecksLocallySendsTheCodeAndPushesStepTwoOnceThe
     EXPECT_TRUE(toastShows("验证码已发送"));
     EXPECT_EQ(keysOf(*lastRequest(kSendCode)), QStringList{"phone"});
     letToastsEnd();
+    look("counting");
 
     // Confirming: the local checks in their order, with one-second toasts.
     ASSERT_TRUE(driver().tapText("确认"));
@@ -178,7 +179,7 @@ TEST_F(RegistrationTest, TheAgreementPageShowsTheServersPage)
     EXPECT_EQ(page->webView()->geometry(), QRect(0, 64, 375, 667 - 64));
     const FakeRequest request = *lastRequest("v3/vkt/index/user_view");
     EXPECT_TRUE(request.query.isEmpty()) << "the page is fetched as it is, unsigned";
-    shot("loaded");
+    look("loaded");
 }
 
 TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
@@ -201,7 +202,7 @@ TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
     EXPECT_TRUE(step2->ProvincepickView()->isVisible());
     EXPECT_EQ(step2->Province()->text(), "");
     EXPECT_FALSE(step2->provinceID());
-    shot("picker");
+    look("picker");
 
     // Shanghai chosen on the picker; its cities come only after Guangdong was chosen.
     answerOnce(kRegions, cities("31", {"黄浦区", "徐汇区"}));
@@ -273,6 +274,7 @@ TEST_F(RegistrationTest, RegisteringSendsWhatWasChosenThenSignsInWithThePhoneAnd
     step2->cityChosen(1);
     step2->companyName()->setText(" 青木文化 ");
     step2->Email()->setText("hr@qingmu.cn");
+    look("filled");
 
     answer(kSignUp, envelope("false", "该手机号已注册"));
     ASSERT_TRUE(driver().tapText("确认"));

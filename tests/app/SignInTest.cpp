@@ -11,6 +11,7 @@
 #include "shell/ServerTimeOffset.h"
 #include "shell/Session.h"
 
+#include "support/LookAt.h"
 #include "support/WithStoredIp.h"
 
 #include <QFile>
@@ -48,12 +49,12 @@ TEST_F(SignInTest, AcceptedSignInStoresTheUserAndInstallsTheTabs)
     server().answerJson(path("v3/vkt/login"), accepted);
     auto login = showSignIn();
     EXPECT_EQ(driver().navigationBarTitle(), "登录");
-    driver().shot("loaded");
+    lookAt(driver(), "loaded");
     typeAndSend(login, "13800000000", "p@ss w&rd");
 
     ASSERT_TRUE(waitForRoot<MainViewController>());
     driver().settle();
-    driver().shot("signed in");
+    lookAt(driver(), "signed in");
     const auto request = *server().lastRequest(path("v3/vkt/login"));
     EXPECT_EQ(request.queryValue("username"), "13800000000");
     EXPECT_EQ(request.queryValue("password"), "p@ss w&rd");
@@ -132,7 +133,7 @@ TEST_F(SignInTest, RefusalAndNetworkFailureShowTwoSecondToasts)
         typeAndSend(login, "", "");
         ASSERT_TRUE(driver().waitFor([&] { return !driver().toastTexts().isEmpty(); })) << c.toast;
         EXPECT_EQ(driver().toastTexts(), QStringList{QString::fromUtf8(c.toast)});
-        driver().shot(QString::fromUtf8(c.toast));
+        lookAt(driver(), QString::fromUtf8(c.toast));
         scheduler().advance(1.9);
         EXPECT_FALSE(driver().toastTexts().isEmpty());
         scheduler().advance(0.2);

@@ -131,7 +131,7 @@ TEST_F(MoneyViewControllerTest, ShowsTheBalanceWithItsTwoFontsAndTheIncomeList)
     EXPECT_EQ(driver().navigationBarTitle(), "我的钱包");
     EXPECT_TRUE(driver().findByText("可用余额"));
     EXPECT_TRUE(driver().findByText("设置"));
-    driver().shot("loaded");
+    look("loaded");
 
     // An unreadable balance leaves what is shown.
     answerBalance("lots");
@@ -163,7 +163,7 @@ TEST_F(MoneyViewControllerTest, SwitchingListsEmptiesAtOnceAndLoadsTheOtherLists
     ASSERT_TRUE(waitFor([&] { return wallet->datasource().size() == 3; }));
     EXPECT_EQ(ledgerRequests().last(), (QPair<QString, QString>{"out", "0"}));
     EXPECT_EQ(shownTitles().first(), "支出 0");
-    driver().shot("spending");
+    look("spending");
 }
 
 TEST_F(MoneyViewControllerTest, AnIncomePageThatAnswersAfterTheSwitchNeverShowsInSpending)
@@ -291,6 +291,7 @@ TEST_F(MoneyViewControllerTest, TheButtonsOpenWithdrawalRechargeAndSettings)
 
     ASSERT_TRUE(driver().tapText("设置"));
     ASSERT_TRUE(waitFor([&] { return driver().navigationBarTitle() == "钱包设置"; }));
+    look("settings");
     ASSERT_TRUE(driver().tapText("忘记支付密码"));
     ASSERT_TRUE(waitFor([&] { return driver().navigationBarTitle() == "忘记支付密码"; }));
     EXPECT_TRUE(std::dynamic_pointer_cast<forgetPassword>(nav->topViewController()));
@@ -357,7 +358,7 @@ protected:
 TEST_F(WithdrawalTest, SendsTheFormAsTypedOnceAndKeepsIt)
 {
     EXPECT_TRUE(driver().findByText("100.50"));
-    driver().shot("loaded");
+    look("loaded");
     server().answer(path("v3/vkt/api/balance_to_cash"),
                     FakeResponse::json({{"status", "false"}, {"msg", "支付密码错误"}, {"is_login", 1}}));
     fill("100", "13900000000", " 张三 ", "654321");
@@ -370,7 +371,7 @@ TEST_F(WithdrawalTest, SendsTheFormAsTypedOnceAndKeepsIt)
     EXPECT_EQ(started("v3/vkt/api/balance_to_cash"), 1);
     releaseAnswers("v3/vkt/api/balance_to_cash");
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("支付密码错误"); }));
-    driver().shot("refused");
+    look("refused");
     const FakeRequest request = *server().lastRequest(path("v3/vkt/api/balance_to_cash"));
     EXPECT_EQ(request.queryValue("money"), "100");
     EXPECT_EQ(request.queryValue("phone"), "13900000000");

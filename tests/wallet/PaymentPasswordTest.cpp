@@ -74,7 +74,7 @@ TEST_F(PaymentPasswordTest, ThePinViewFillsItsBoxesAndClosesTheKeyboardAtSix)
     EXPECT_EQ(pin->text(), QString("123456"));
     EXPECT_EQ(boxes(pin), "123456");
     EXPECT_FALSE(keyboardShown());
-    driver().shot("six digits");
+    look("six digits");
 
     // A seventh digit is refused: what is sent is what the boxes show.
     typePin(pin, "7");
@@ -149,6 +149,7 @@ TEST_F(PaymentPasswordTest, AChangeGoesBackToTheRootARefusalKeepsTheNewPassword)
     screen->setOld_pay_password("123456");
     EXPECT_EQ(driver().navigationBarTitle(), "修改支付密码");
     EXPECT_TRUE(driver().findByText("请输入新密码"));
+    look("loaded");
     answer("v3/my_purse/change_pay_password", "false", "支付密码须为6位数字");
     typePin(screen->pinView(), "654321");
     ASSERT_TRUE(tapButton("确认修改"));
@@ -176,7 +177,7 @@ TEST_F(PaymentPasswordTest, ForgottenPasswordNeedsAPhoneAndACodeBeforeAnythingGo
     // The code button's title and border in the platform's light grey.
     EXPECT_EQ(screen->identifybut()->titleColor(), QColor(0xaa, 0xaa, 0xaa));
     EXPECT_EQ(screen->identifybut()->borderColor(), QColor(0xaa, 0xaa, 0xaa));
-    driver().shot("loaded");
+    look("loaded");
     ASSERT_TRUE(driver().tapText("获取验证码"));
     EXPECT_EQ(driver().toastTexts(), QStringList{"输入手机号"});
     letToastsEnd();
@@ -213,6 +214,7 @@ TEST_F(PaymentPasswordTest, TheCodeButtonCountsDownAfterATrueAnswerAndRestartsOn
     EXPECT_EQ(server().lastRequest(path("v3/my_purse/send_forget_pay_password_msg"))->queryValue("phone"), "138");
     scheduler().advance(1.0);
     EXPECT_EQ(screen->identifybut()->title(), "59");
+    look("counting");
     // Taps go through the counting button and send nothing.
     driver().tap(screen->identifybut());
     EXPECT_EQ(requestLog().started(path("v3/my_purse/send_forget_pay_password_msg")), 2);
@@ -248,8 +250,10 @@ TEST_F(PaymentPasswordTest, AResetGoesBackToTheRootAfterItsToast)
     answer("v3/my_purse/forget_pay_password", "true", "支付密码已重置");
     auto screen = push<forgetPasswordNext>();
     typePin(screen->pinView(), "222222");
+    look("typed");
     ASSERT_TRUE(tapButton("确认修改"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付密码已重置"}; }));
+    look("toast");
     scheduler().advance(1.9);
     EXPECT_EQ(nav->topViewController(), screen);
     letToastsEnd(0.2);

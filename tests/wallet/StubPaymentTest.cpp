@@ -27,6 +27,7 @@ TEST_F(StubPaymentTest, TheSampleAccountPaysFromItsBalanceWithItsPaymentPassword
     nav->pushViewController(screen, true);
     ASSERT_TRUE(waitFor([&] { return screen->yemonge().has_value(); }));
     EXPECT_EQ(screen->YE()->text(), "余额: ¥235.50");
+    look("loaded");
 
     ASSERT_TRUE(tapPay());
     typeDigits("000000");

@@ -15,6 +15,7 @@
 #include "wallet/CustomKey.h"
 #include "wallet/PayViewController.h"
 #include "wallet/RechargeViewController.h"
+#include "support/LookAt.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -152,6 +153,13 @@ protected:
     void alipayAnswers(const QString& status)
     {
         appDelegate().openURL(QUrl(LinkUrls::alipayResultUrl(MerchantSettings::kScheme, {{"resultStatus", status}})));
+    }
+
+    // A moment a person looks at the window (see lookAt).
+    void look(const QString& moment, const QStringList& freeTexts = {})
+    {
+        drain();
+        lookAt(driver(), moment, freeTexts);
     }
 
     // Lets the toasts standing now run out.
