@@ -127,6 +127,7 @@ TEST_F(StubChatTest, ASentTextJoinsTheConversationsNewestPage)
     chat->setTitle("林小雨");
     nav->pushViewController(chat, false);
     ASSERT_TRUE(waitFor([&] { return chat->mainArray().size() == StubMessages::kPageSize; }));
+    driver().shot("loaded");
 
     chat->mainTextView()->setText("周五之前能完成吗？");
     chat->sendcommentWithType("0");
