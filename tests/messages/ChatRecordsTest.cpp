@@ -243,3 +243,28 @@ TEST_F(ChatRecordsTest, ALongPressOnATextBubbleCopiesItsText)
     ASSERT_TRUE(driver().tap(copy));
     EXPECT_EQ(Clipboard::string(), "请在周五前完成");
 }
+
+TEST_F(ChatRecordsTest, AMebibyteOfPictureKeysMakesOnlyTheWidgetsThatShow)
+{
+    // One picture message whose keys (one character and a comma each) fill the answer up to
+    // its size limit: a row per key in the table, a page per key in the viewer.
+    const int keys = ((1 << 20) - 4096) / 2;
+    QStringList many(keys, QStringLiteral("a"));
+    many[keys / 2] = "b";
+    const QString content = many.join(',');
+    answerRecords(QJsonArray{record(content, "he", "1")});
+    openChat(keys);
+    drain();
+    const auto widgets = [&] { return window().findChildren<QWidget*>().size(); };
+    const qsizetype shown = widgets();
+    EXPECT_LT(shown, 150) << "cells are made for the rows that show";
+
+    ChatRecordCell* cell = cellAt(keys / 2);
+    ASSERT_TRUE(cell && cell->picture());
+    ASSERT_TRUE(driver().tap(cell->picture()));
+    drain();
+    auto viewer = std::dynamic_pointer_cast<HLScrollViewPhoto>(window().topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_LT(widgets() - shown, 20) << "the viewer makes the pages that can show";
+    EXPECT_EQ(viewer->Array().value(viewer->index()), "b") << "it opens on the tapped key";
+}
