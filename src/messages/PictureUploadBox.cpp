@@ -1,10 +1,14 @@
 #include "messages/PictureUploadBox.h"
 
+#include "platform/core/Scheduler.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ColorView.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
+
+#include <QGraphicsOpacityEffect>
 
 #include <cmath>
 
@@ -50,10 +54,73 @@ PictureUploadBox::PictureUploadBox(QWidget* screenView, qint64 count)
                          Colors::lightGrey, Qt::AlignRight | Qt::AlignVCenter);
     mask->show();
     mask->raise();
+
+    // An effect per widget at a time: the mask's while the whole appears, the box's as it
+    // fades out.
+    m_appearing = new QGraphicsOpacityEffect(mask);
+    m_appearing->setOpacity(0);
+    mask->setGraphicsEffect(m_appearing);
+    QPointer<QGraphicsOpacityEffect> appearing = m_appearing;
+    m_animation = Animation::run(
+        kFadeDuration,
+        [appearing](double progress) {
+            if (appearing)
+                appearing->setOpacity(progress);
+        },
+        [this, appearing] {
+            if (appearing && appearing == m_appearing)
+                appearDone();
+        });
+}
+
+void PictureUploadBox::appearDone()
+{
+    if (m_animation)
+        m_animation->invalidate();
+    if (m_mennban && m_appearing)
+        m_mennban->setGraphicsEffect(nullptr);  // deletes the effect
+    m_appearing.clear();
+}
+
+void PictureUploadBox::fadeOut(std::function<void()> gone)
+{
+    appearDone();
+    if (!m_back) {
+        if (gone)
+            gone();
+        return;
+    }
+    m_fading = new QGraphicsOpacityEffect(m_back);
+    m_fading->setOpacity(1);
+    m_back->setGraphicsEffect(m_fading);
+    QPointer<QGraphicsOpacityEffect> fading = m_fading;
+    m_animation = Animation::run(
+        kFadeDuration,
+        [fading](double progress) {
+            if (fading)
+                fading->setOpacity(1.0 - progress);
+        },
+        std::move(gone));
+}
+
+double PictureUploadBox::mennbanAlpha() const
+{
+    if (!m_mennban)
+        return 0;
+    return m_appearing ? m_appearing->opacity() : 1.0;
+}
+
+double PictureUploadBox::backAlpha() const
+{
+    if (!m_back)
+        return 0;
+    return m_fading ? m_fading->opacity() : 1.0;
 }
 
 PictureUploadBox::~PictureUploadBox()
 {
+    if (m_animation)
+        m_animation->invalidate();
     remove();
 }
 

@@ -158,31 +158,44 @@ TEST_F(ChatRecordsTest, AFailedOlderPageIsAskedForAgain)
 
 TEST_F(ChatRecordsTest, AnswersOvertakenByALaterLoadAreDropped)
 {
-    // The opening page is slow; a send reloads meanwhile and its page arrives first.
-    answerRecordsOnce(texts(3, "stale"), 600);
-    answerRecordsOnce(texts(4, "fresh"));
+    // The opening page comes late; a send reloads meanwhile and its page arrives first.
+    auto late = heldElsewhere(kRecordsApi, page(texts(3, "stale")), [&] {
+        chat = std::make_shared<SendPrivateMessagesViewController>();
+        chat->setUser_id(kPartner);
+        chat->setTitle("林小雨");
+        nav->pushViewController(chat, false);
+    });
+    ASSERT_TRUE(late);
+    answerRecords(texts(4, "fresh"));
     answerSend("true");
-    openChat();
     chat->mainTextView()->setText("hi");
     chat->sendcommentWithType("0");
-    ASSERT_TRUE(waitFor([&] { return chat->rows().size() == 4; }));
-    // The opening's answer comes later and is dropped.
-    ASSERT_TRUE(waitFor([&] { return requestLog().handled(recordsPath()) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return rowTexts().value(0) == "fresh0"; }));
+    int handled = requestLog().handled(recordsPath());
+    late->release(recordsPath());
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(recordsPath()) == handled + 1; }));
     drain();
-    EXPECT_EQ(rowTexts().first(), "fresh0") << "the slower answer of the opening does not wipe the newer page";
+    EXPECT_EQ(rowTexts().size(), 4);
+    EXPECT_EQ(rowTexts().first(), "fresh0") << "the opening's answer does not wipe the newer page";
+    late->stop();
 
     // An older page that arrives after a reload is not put in front of the fresh list, and
     // still ends the pull.
-    answerRecordsOnce(texts(2, "old"), 600);
-    pullDown();
-    ASSERT_TRUE(waitFor([&] { return recordRequests() == 3; }));
-    answerRecordsOnce(texts(4, "newest"));
+    late = heldElsewhere(kRecordsApi, page(texts(2, "old")), [&] { pullDown(); });
+    ASSERT_TRUE(late);
+    answerRecords(texts(4, "newest"));
     chat->getNetRecord();
     ASSERT_TRUE(waitFor([&] { return rowTexts().value(0) == "newest0"; }));
-    ASSERT_TRUE(waitFor([&] { return !refreshing(); }, 3000));
+    EXPECT_TRUE(refreshing());
+    handled = requestLog().handled(recordsPath());
+    late->release(recordsPath());
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(recordsPath()) == handled + 1; }));
     drain();
     EXPECT_EQ(rowTexts().size(), 4);
+    EXPECT_EQ(rowTexts().first(), "newest0");
+    EXPECT_FALSE(refreshing()) << "the dropped page still ends the pull";
     EXPECT_EQ(chat->page(), 0) << "the dropped page does not count";
+    late->stop();
 }
 
 TEST_F(ChatRecordsTest, APictureMessageOfSeveralKeysShowsARowPerKeyAndOpensTheViewerAtTheTappedOne)

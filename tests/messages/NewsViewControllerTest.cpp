@@ -235,17 +235,21 @@ TEST_F(NewsViewControllerTest, AFailedPullKeepsTheRowsAndEndsWithTheToast)
 TEST_F(NewsViewControllerTest, AnAnswerOlderThanTheNewestRequestIsDropped)
 {
     openTab();
-    server().hold(path(kList));
-    server().answerOnce(path(kList), FakeResponse::json(listAnswer(conversations({"old"}))));
+    // A pull whose answer comes late, and a newer one answered first.
+    auto late = heldElsewhere(kList, listAnswer(conversations({"old"})), [&] { news->loadNewData(); });
+    ASSERT_TRUE(late);
+    answerList(conversations({"new1", "new2"}));
     news->loadNewData();
-    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kList)) == 1; }));
-    server().answerOnce(path(kList), FakeResponse::json(listAnswer(conversations({"new1", "new2"}))));
-    news->loadNewData();
-    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kList)) == 2; }));
-    server().release(path(kList));
-    ASSERT_TRUE(waitForHandled(kList, 3));
+    ASSERT_TRUE(waitFor([&] { return partners() == QStringList({"new1", "new2"}); }));
+    const int handled = requestLog().handled(path(kList));
+
+    late->release(path(kList));
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kList)) == handled + 1; }));
     drain();
-    EXPECT_EQ(partners(), (QStringList{"new1", "new2"}));
+    EXPECT_EQ(partners(), (QStringList{"new1", "new2"})) << "the older answer is dropped";
+    EXPECT_EQ(list().numberOfRowsInSection(0), 2);
+    EXPECT_FALSE(refreshing());
+    late->stop();
 }
 
 TEST_F(NewsViewControllerTest, ATapOpensTheChatWithTheRowsPartnerAndTheTabIsFreshWhenItShowsAgain)
