@@ -57,27 +57,32 @@ PictureUploadBox::PictureUploadBox(QWidget* screenView, qint64 count)
 
     // An effect per widget at a time: the mask's while the whole appears, the box's as it
     // fades out.
-    m_appearing = new QGraphicsOpacityEffect(mask);
-    m_appearing->setOpacity(0);
-    mask->setGraphicsEffect(m_appearing);
-    QPointer<QGraphicsOpacityEffect> appearing = m_appearing;
+    m_appearing = fade(mask, 0, 1, [this] { appearDone(); });
+}
+
+QGraphicsOpacityEffect* PictureUploadBox::fade(QWidget* view, double from, double to, std::function<void()> done)
+{
+    auto* effect = new QGraphicsOpacityEffect(view);
+    effect->setOpacity(from);
+    view->setGraphicsEffect(effect);
+    QPointer<QGraphicsOpacityEffect> guarded(effect);
     m_animation = Animation::run(
         kFadeDuration,
-        [appearing](double progress) {
-            if (appearing)
-                appearing->setOpacity(progress);
+        [guarded, from, to](double progress) {
+            if (guarded)
+                guarded->setOpacity(from + (to - from) * progress);
         },
-        [this, appearing] {
-            if (appearing && appearing == m_appearing)
-                appearDone();
-        });
+        std::move(done));
+    return effect;
 }
 
 void PictureUploadBox::appearDone()
 {
+    if (!m_appearing)
+        return;
     if (m_animation)
         m_animation->invalidate();
-    if (m_mennban && m_appearing)
+    if (m_mennban)
         m_mennban->setGraphicsEffect(nullptr);  // deletes the effect
     m_appearing.clear();
 }
@@ -90,17 +95,7 @@ void PictureUploadBox::fadeOut(std::function<void()> gone)
             gone();
         return;
     }
-    m_fading = new QGraphicsOpacityEffect(m_back);
-    m_fading->setOpacity(1);
-    m_back->setGraphicsEffect(m_fading);
-    QPointer<QGraphicsOpacityEffect> fading = m_fading;
-    m_animation = Animation::run(
-        kFadeDuration,
-        [fading](double progress) {
-            if (fading)
-                fading->setOpacity(1.0 - progress);
-        },
-        std::move(gone));
+    m_fading = fade(m_back, 1, 0, std::move(gone));
 }
 
 double PictureUploadBox::mennbanAlpha() const

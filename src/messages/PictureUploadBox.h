@@ -55,6 +55,8 @@ public:
     static QString countText(double share, qint64 count);
 
 private:
+    // Gives the view an opacity going from `from` to `to` in 0.7 s; then `done` runs.
+    QGraphicsOpacityEffect* fade(QWidget* view, double from, double to, std::function<void()> done);
     void appearDone();
 
     QPointer<QWidget> m_mennban;
