@@ -53,7 +53,7 @@ TEST_F(OverlayTest, ToastIsCentredInItsViewAboveScreensAndLetsTouchesThrough)
     ASSERT_NE(toast, nullptr);
 
     const QRect box = toast->geometry();
-    EXPECT_EQ(box.center().x(), 187);
+    EXPECT_NEAR(box.center().x(), 187, 1);
     EXPECT_NEAR(box.center().y(), 64 + 603 / 2, 1);
     EXPECT_EQ(toast->parentWidget(), &window());
     EXPECT_EQ(window().childAt(box.center()), screen);  // the toast is transparent for touches

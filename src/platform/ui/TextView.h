@@ -55,6 +55,10 @@ public:
 
     QWidget* inputView() const override { return nullptr; }
 
+    // The lines that show whole in the view, as it has scrolled; the placeholder while the
+    // text is empty.
+    PaintedText paintedText() const override;
+
     bool hasMarkedText() const { return !m_markedText.isEmpty(); }
     QString markedText() const { return m_markedText; }
     TextRange markedTextRange() const;
