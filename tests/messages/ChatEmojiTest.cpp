@@ -101,7 +101,7 @@ TEST_F(ChatEmojiTest, TheEmojiButtonRaisesThePanelInPlaceOfTheKeyboardAndShowsSe
     drain();
     EmojiPanel* panel = chat->emojiview();
     ASSERT_TRUE(panel);
-    driver().shot("panel");
+    look("panel");
     EXPECT_FALSE(keyboard()->isShown());
     EXPECT_EQ(panel->geometry(), QRect(0, H - 217, W, 217));
     EXPECT_EQ(panel->scrollView()->contentSize(), QSize(3 * W, 217));

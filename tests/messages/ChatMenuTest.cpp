@@ -65,7 +65,7 @@ TEST_F(ChatMenuTest, TheMoreMenuReportsAndPutsTheUserOnTheBlackList)
     openMoreMenu();
     auto sheet = driver().alert();
     ASSERT_TRUE(sheet);
-    driver().shot("alert");
+    look("alert");
     EXPECT_TRUE(sheet->actionSheet);
     EXPECT_EQ(sheet->title, "");
     EXPECT_EQ(sheet->actions, (QStringList{"举报", "添加到黑名单", "取消"}));

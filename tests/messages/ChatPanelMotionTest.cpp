@@ -78,7 +78,7 @@ TEST_F(ChatPanelMotionTest, APanelRisesFromBelowTheScreenWithTheBarAndTheTableIn
                          QRect(0, H - c.height - 50 - (H - 113), W, H - 113)};
         advance(0.15);
         const Frames midway = frames(panel);
-        driver().shot(QString(c.name) + " rising");
+        look(QString(c.name) + " rising");
         expectBetween(midway.panel.y(), start.panel.y(), end.panel.y(), "panel");
         expectBetween(midway.bar.y(), start.bar.y(), end.bar.y(), "bar");
         expectBetween(midway.table.y(), start.table.y(), end.table.y(), "table");
@@ -86,7 +86,7 @@ TEST_F(ChatPanelMotionTest, APanelRisesFromBelowTheScreenWithTheBarAndTheTableIn
 
         advance(0.15);
         const Frames done = frames(panel);
-        driver().shot(QString(c.name) + " up");
+        look(QString(c.name) + " up");
         EXPECT_EQ(done.panel, end.panel);
         EXPECT_EQ(done.bar, end.bar);
         EXPECT_EQ(done.table, end.table);
@@ -111,7 +111,7 @@ TEST_F(ChatPanelMotionTest, ARowTapBringsTheBarDownAndSlidesThePicturePanelAway)
     advance(0.15);
     const Frames midway = frames(panel);
     ASSERT_TRUE(panel) << "the panel is on its way out";
-    driver().shot("sliding away");
+    look("sliding away");
     expectBetween(midway.panel.y(), H - 70, H, "panel");
     expectBetween(midway.bar.y(), H - 120, H - 50, "bar");
     expectBetween(midway.table.y(), up.table.y(), 64, "table");

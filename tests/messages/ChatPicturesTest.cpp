@@ -98,7 +98,7 @@ TEST_F(ChatPicturesTest, AlbumPicturesAreUploadedWithTheirProgressThenSentAsOneM
     EXPECT_EQ(box()->mennbanAlpha(), 0);
     scheduler().advance(0.35);
     drain();
-    driver().shot("appearing");
+    look("appearing");
     EXPECT_GT(box()->mennbanAlpha(), 0);
     EXPECT_LT(box()->mennbanAlpha(), 1);
     scheduler().advance(0.35);
@@ -120,7 +120,7 @@ TEST_F(ChatPicturesTest, AlbumPicturesAreUploadedWithTheirProgressThenSentAsOneM
         ASSERT_TRUE(waitFor([&] { return boxTexts() == step; })) << step.join(' ').toStdString();
         EXPECT_EQ(sends(), 0);
     }
-    driver().shot("uploading");
+    look("uploading");
     ASSERT_TRUE(waitFor([&] { return server().heldAnswers(tokenPath()) == 1; }));
     server().release(tokenPath());
     ASSERT_TRUE(waitFor([&] { return sends() == 1; }));
@@ -134,7 +134,7 @@ TEST_F(ChatPicturesTest, AlbumPicturesAreUploadedWithTheirProgressThenSentAsOneM
     EXPECT_EQ(send.queryValue("type"), "1");
     EXPECT_EQ(send.queryValue("user_id"), kPartner);
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"发送成功"}; }));
-    driver().shot("toast");
+    look("toast");
 
     // The box fades to alpha 0 in 0.7 s, then goes with its mask.
     EXPECT_EQ(box()->backAlpha(), 1);
@@ -174,7 +174,7 @@ TEST_F(ChatPicturesTest, AFailedUploadSaysSoAndSendsNothing)
     openPanel();
     tapAlbum();
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kUploadFailedToast}; }));
-    driver().shot("toast");
+    look("toast");
     EXPECT_EQ(boxTexts().value(0), "图片上传失败!");
     EXPECT_EQ(store().uploads().size(), 2) << "no picture after the failed one";
     scheduler().advance(0.9);
@@ -248,7 +248,7 @@ TEST_F(ChatPicturesTest, TheCameraWaitsForItsPermission)
         }
         if (c.alert) {
             ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-            driver().shot("alert");
+            look("alert");
             const auto alert = *driver().alert();
             EXPECT_EQ(alert.title, "需要相机权限");
             EXPECT_EQ(alert.message, "请在[设置]→[隐私]→[相机]开启权限");

@@ -19,7 +19,7 @@ TEST_F(ChatRecordsTest, OpeningAsksForTheNewestPageAndShowsALongConversationAtIt
 {
     answerRecords(texts(30));
     openChat(30);
-    driver().shot("loaded");
+    look("loaded");
 
     const FakeRequest request = *server().lastRequest(recordsPath());
     EXPECT_TRUE(request.signatureValid);
@@ -58,7 +58,7 @@ TEST_F(ChatRecordsTest, RowsAreDrawnOnTheWritersSideWithTheirAvatarsAndBubbles)
 {
     answerRecords(QJsonArray{record("你好，我想接这个任务", "he"), record("可以", "me"), record("no writer", "")});
     openChat(3);
-    driver().shot("loaded");
+    look("loaded");
 
     ChatRecordCell* theirs = cellAt(0);
     ASSERT_TRUE(theirs);
@@ -252,7 +252,7 @@ TEST_F(ChatRecordsTest, ALongPressOnATextBubbleCopiesItsText)
     holdOn(text, 0.6);
     QWidget* copy = driver().findByText("复制");
     ASSERT_TRUE(copy) << "the edit menu shows its one item";
-    driver().shot("menu");
+    look("menu");
     ASSERT_TRUE(driver().tap(copy));
     EXPECT_EQ(Clipboard::string(), "请在周五前完成");
 }

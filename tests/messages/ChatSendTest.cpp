@@ -47,7 +47,7 @@ TEST_F(ChatSendTest, WhatIsSentIsTheTextAsTypedUnlessItHoldsNothingButSpacesAndT
         if (!c.sent) {
             EXPECT_FALSE(chat->isSendingText()) << "nothing starts";
             ASSERT_EQ(driver().toastTexts(), QStringList{kEmptyToast});
-            driver().shot("toast");
+            look("toast");
             // Centred in the area below the screen's middle.
             const QRect toast = Toast::visibleToasts().first()->geometry();
             EXPECT_NEAR(toast.center().x(), W / 2, 1);

@@ -182,6 +182,14 @@ protected:
         drain();
     }
 
+    // A moment a person looks at the screen: its picture (with QUILLORA_SHOTS), and no text on
+    // it cut; a free text (a message) may end in "…" where its frame is one line.
+    void look(const QString& moment, const QStringList& freeTexts = {})
+    {
+        driver().shot(moment);
+        EXPECT_EQ(driver().cutTexts(freeTexts), QStringList{}) << "at " << moment.toStdString();
+    }
+
     std::shared_ptr<OpenedScreen> topOpened() { return std::dynamic_pointer_cast<OpenedScreen>(nav->topViewController()); }
 
     FakeObjectStore& store() { return m_store; }

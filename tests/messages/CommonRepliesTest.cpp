@@ -102,7 +102,7 @@ TEST_F(CommonRepliesTest, ThePopupShowsWhatTheListAnswerHolds)
         else
             ASSERT_TRUE(waitFor([&] { return requestLog().handled(listPath()) == handledBefore + 1; }));
         drain();
-        driver().shot(c.name);
+        look(c.name);
         EXPECT_EQ(popup->tableView() && popup->tableView()->isVisible(), c.list);
         EXPECT_EQ(hintShows(popup), c.hint);
         if (c.list) {
@@ -186,7 +186,7 @@ TEST_F(CommonRepliesTest, ALongPressOnAReplyDeletesItAfterTheQuestion)
     holdOn(list->viewport(), 1.0, secondRow);
     auto alert = driver().alert();
     ASSERT_TRUE(alert);
-    driver().shot("alert");
+    look("alert");
     EXPECT_EQ(alert->title, "确定删除该常用语吗？");
     EXPECT_EQ(alert->message, "");
     EXPECT_EQ(alert->actions, (QStringList{"取消", "删除"}));
@@ -214,7 +214,7 @@ TEST_F(CommonRepliesTest, TheEditorStartsWithTheHintWhichTypingReplaces)
 {
     NormalTextView* editor = openEditor();
     ASSERT_TRUE(editor);
-    driver().shot("editor");
+    look("editor");
     EXPECT_FALSE(chat->replyView()->isVisible()) << "the popup closes";
     EXPECT_EQ(editor->mainField()->text(), NormalTextView::kHint);
     EXPECT_EQ(editor->lookLabel()->text(), "0/200");

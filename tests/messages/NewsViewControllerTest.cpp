@@ -105,7 +105,7 @@ protected:
 TEST_F(NewsViewControllerTest, TheTabAsksForTheListAndShowsARowPerConversation)
 {
     openTab();
-    driver().shot("loaded");
+    look("loaded");
     const FakeRequest request = *server().lastRequest(path(kList));
     EXPECT_EQ(request.queryValue("token"), kToken);
     EXPECT_FALSE(request.hasQuery("chat_with_user_id")) << "the list form, not a chat's records";
@@ -185,7 +185,7 @@ TEST_F(NewsViewControllerTest, RowsShowTheLastMessageTheSexTheBadgeAndTheUnreadD
 TEST_F(NewsViewControllerTest, TheBlankPictureIsInFrontOnlyWhileThereIsNoConversation)
 {
     openTab(QJsonArray());
-    driver().shot("empty");
+    look("empty");
     ASSERT_TRUE(news->nothing());
     EXPECT_TRUE(news->nothingInFront());
     EXPECT_EQ(news->nothing()->geometry(), QRectF(W / 2.0 - 41, (H - 64 - 49) / 2.0 - 44.5, 82, 89).toRect());
@@ -223,7 +223,7 @@ TEST_F(NewsViewControllerTest, AFailedPullKeepsTheRowsAndEndsWithTheToast)
     server().answer(path(kList), FakeResponse::dropped());
     pull();
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kNetworkFailure}; }));
-    driver().shot("toast");
+    look("toast");
     EXPECT_EQ(partners(), (QStringList{"3001", "3002", "3003"}));
     EXPECT_TRUE(refreshing()) << "the pull ends when the toast goes";
     scheduler().advance(2.1);

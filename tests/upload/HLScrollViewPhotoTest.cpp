@@ -186,10 +186,12 @@ TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
     EXPECT_EQ(viewer->pageControl()->numberOfPages(), 3);
     EXPECT_EQ(viewer->pageControl()->currentPage(), 2);
     driver().shot("loaded");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 
     // Opened on page 2 and pressed before any scroll: picture 2.
     hold(1.5);
     driver().shot("question");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     const auto question = driver().alert();
     ASSERT_TRUE(question.has_value());
     EXPECT_FALSE(question->actionSheet);
@@ -202,6 +204,7 @@ TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
     EXPECT_EQ(lastSavedColour(), colourOf(2));
     const auto result = driver().alert();
     driver().shot("saved");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     EXPECT_EQ(result->title, "提示");
     EXPECT_EQ(result->message, "成功保存到相册");
     EXPECT_EQ(result->actions, QStringList{"确定"});
@@ -273,8 +276,11 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     expectPagesMade({3, 4, 5});
 
     driver().shot("loaded");
+
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     hold(1.5);
     driver().shot("sheet");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     const auto sheet = driver().alert();
     ASSERT_TRUE(sheet.has_value());
     EXPECT_TRUE(sheet->actionSheet);
@@ -287,6 +293,7 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     ASSERT_TRUE(driver().tapAlertAction("保存图片"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存成功！"); }));
     driver().shot("saved");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     EXPECT_EQ(lastSavedColour(), colourOf(4));
     scheduler().advance(1.1);
     driver().settle();
@@ -300,6 +307,7 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     saveWith("保存图片");
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存失败，请重试"); }));
     driver().shot("save failed");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     scheduler().advance(1.5);
     driver().settle();
     EXPECT_TRUE(driver().toastTexts().contains("图片保存失败，请重试")) << "shown for 2 seconds";
@@ -324,6 +332,7 @@ TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
     EXPECT_EQ(driver().alert()->title, "提示");
     EXPECT_EQ(driver().alert()->message, "图片保存失败，请重试");
     driver().shot("not arrived");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     EXPECT_TRUE(album->saved.isEmpty());
     EXPECT_TRUE(viewer->pageImageViews().first()->image().isNull()) << "the picture had not arrived";
     ASSERT_TRUE(driver().tapAlertAction("确定"));
@@ -340,6 +349,7 @@ TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
     EXPECT_EQ(driver().alert()->message, "相册已满");
     EXPECT_EQ(driver().alert()->actions, QStringList{"确定"});
     driver().shot("album refuses");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 }
 
 TEST_F(HLScrollViewPhotoTest, ATapAnywhereClosesTheViewer)
@@ -372,6 +382,7 @@ TEST_F(HLScrollViewPhotoTest, AMebibyteOfChatKeysMakesThreePagesAndOpensOnTheTap
         return page && !page->image().isNull();
     }));
     driver().shot("loaded");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 
     const int shown = viewer->scrollView()->contentOffset().x() / W;
     EXPECT_LE(viewer->Array().size(), HLScrollViewPhoto::kMaxPages);
