@@ -398,3 +398,16 @@ TEST_F(CommonRepliesTest, OneDeletionAtATime)
     pressRow(0);
     ASSERT_TRUE(waitFor([&] { return requestLog().handled(deletePath()) == 4; }));
 }
+
+TEST_F(CommonRepliesTest, AMebibyteOfRepliesMakesOnlyTheRowsThatShow)
+{
+    const int count = ((1 << 20) - 4096) / 3;  // "{}," each
+    QJsonArray many;
+    for (int i = 0; i < count; ++i)
+        many.append(QJsonObject());
+    answerList(many);
+    const qsizetype before = window().findChildren<QWidget*>().size();
+    ShowMyReplyView* popup = openPopup([count](ShowMyReplyView* p) { return listShows(p, count); });
+    ASSERT_TRUE(popup);
+    EXPECT_LT(window().findChildren<QWidget*>().size() - before, 60) << "cells are made for the rows that show";
+}

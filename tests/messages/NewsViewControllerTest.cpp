@@ -350,3 +350,16 @@ TEST_F(NewsViewControllerTest, ARowWithoutAPartnerNeitherDeletesNorOpens)
     EXPECT_EQ(newsStack->topViewController(), news);
     EXPECT_EQ(requests(kDelete), 0);
 }
+
+TEST_F(NewsViewControllerTest, AMebibyteOfConversationsMakesOnlyTheRowsThatShow)
+{
+    // The smallest conversation ("{}," in the answer), as many as fit the answer's size limit.
+    const int count = ((1 << 20) - 4096) / 3;
+    QJsonArray many;
+    for (int i = 0; i < count; ++i)
+        many.append(QJsonObject());
+    openTab(many);
+    ASSERT_EQ(news->mainArray().size(), count);
+    drain();
+    EXPECT_LT(window().findChildren<QWidget*>().size(), 200) << "cells are made for the rows that show";
+}
