@@ -136,7 +136,7 @@ TEST_F(ChatRecordsTest, AFailedOlderPageIsAskedForAgain)
         answerRecords(texts(5, "new"));
         openChat(5);
 
-        server().answer(recordsPath(), c.answer);  // a dropped connection is tried again
+        server().answer(recordsPath(), c.answer);
         pullDown();
         ASSERT_TRUE(waitFor([&] { return !refreshing(); })) << "the pull ends with the answer";
         drain();
@@ -147,7 +147,7 @@ TEST_F(ChatRecordsTest, AFailedOlderPageIsAskedForAgain)
         answerRecords(texts(4, "old"));
         pullDown();
         ASSERT_TRUE(waitFor([&] { return chat->rows().size() == 9; }));
-        // (The HTTP client tries a dropped request again on its own: count the pages asked for.)
+        // The page after the last one that arrived is asked for again, and no further one.
         EXPECT_EQ(requestedPages().last(), "1");
         EXPECT_FALSE(requestedPages().contains("2"));
         scheduler().advance(2.1);
