@@ -18,6 +18,7 @@
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoPicker.h"
 #include "support/FakeReachability.h"
+#include "support/LookAt.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -182,13 +183,8 @@ protected:
         drain();
     }
 
-    // A moment a person looks at the screen: its picture (with QUILLORA_SHOTS), and no text on
-    // it cut; a free text (a message) may end in "…" where its frame is one line.
-    void look(const QString& moment, const QStringList& freeTexts = {})
-    {
-        driver().shot(moment);
-        EXPECT_EQ(driver().cutTexts(freeTexts), QStringList{}) << "at " << moment.toStdString();
-    }
+    // A moment a person looks at the screen (see lookAt); a message may end in "…".
+    void look(const QString& moment, const QStringList& freeTexts = {}) { lookAt(driver(), moment, freeTexts); }
 
     std::shared_ptr<OpenedScreen> topOpened() { return std::dynamic_pointer_cast<OpenedScreen>(nav->topViewController()); }
 

@@ -1,3 +1,4 @@
+#include "support/LookAt.h"
 #include "support/SignedInStackTest.h"
 
 #include "app/ScreenCatalog.h"
@@ -94,8 +95,7 @@ TEST_F(UserMsgControllerTest, TheAnswerFillsTheRowsFromItsFirstRecord)
     auto screen = open();
     ASSERT_TRUE(waitFor([&] { return screen->dataArr().size() == 2; }));
     drain();
-    driver().shot("loaded");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "loaded");
     EXPECT_EQ(texts(*screen),
               QStringList({"姓名： 陈思远", "性别： 男", "年龄： 21岁", "学校： 上海交通大学", "电话号码： 13900000002"}));
     EXPECT_EQ(cell(*screen, 1, 1)->rowLabel()->textColor(), Colors::darkText);
@@ -118,8 +118,7 @@ TEST_F(UserMsgControllerTest, MissingFieldsSayTheyWereNotFilledInLightGrey)
     auto screen = open();
     ASSERT_TRUE(waitFor([&] { return screen->dataArr().size() == 1; }));
     drain();
-    driver().shot("loaded");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "loaded");
     EXPECT_EQ(texts(*screen), QStringList({"姓名： 用户未填写该项", "性别： 女", "年龄： 用户未填写该项",
                                            "学校： 用户未填写该项", "电话号码： 用户未填写该项"}));
     const struct {

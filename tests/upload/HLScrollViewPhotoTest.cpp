@@ -7,6 +7,7 @@
 #include "shell/widgets/HLScrollViewPhoto.h"
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoAlbum.h"
+#include "support/LookAt.h"
 #include "support/UiTest.h"
 
 #include <QBuffer>
@@ -185,13 +186,11 @@ TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
     EXPECT_EQ(viewer->pageControl()->geometry(), QRect(0, H - 50, W, 50));
     EXPECT_EQ(viewer->pageControl()->numberOfPages(), 3);
     EXPECT_EQ(viewer->pageControl()->currentPage(), 2);
-    driver().shot("loaded");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "loaded");
 
     // Opened on page 2 and pressed before any scroll: picture 2.
     hold(1.5);
-    driver().shot("question");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "question");
     const auto question = driver().alert();
     ASSERT_TRUE(question.has_value());
     EXPECT_FALSE(question->actionSheet);
@@ -203,8 +202,7 @@ TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
     ASSERT_EQ(album->saved.size(), 1);
     EXPECT_EQ(lastSavedColour(), colourOf(2));
     const auto result = driver().alert();
-    driver().shot("saved");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "saved");
     EXPECT_EQ(result->title, "提示");
     EXPECT_EQ(result->message, "成功保存到相册");
     EXPECT_EQ(result->actions, QStringList{"确定"});
@@ -275,12 +273,9 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     // person pages to them.
     expectPagesMade({3, 4, 5});
 
-    driver().shot("loaded");
-
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "loaded");
     hold(1.5);
-    driver().shot("sheet");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "sheet");
     const auto sheet = driver().alert();
     ASSERT_TRUE(sheet.has_value());
     EXPECT_TRUE(sheet->actionSheet);
@@ -292,8 +287,7 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     EXPECT_EQ(cancel->currentTitleColor(), QColor("#222227")) << "the cancel action is dark grey";
     ASSERT_TRUE(driver().tapAlertAction("保存图片"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存成功！"); }));
-    driver().shot("saved");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "saved");
     EXPECT_EQ(lastSavedColour(), colourOf(4));
     scheduler().advance(1.1);
     driver().settle();
@@ -306,8 +300,7 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     album->failure = "disk full";
     saveWith("保存图片");
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存失败，请重试"); }));
-    driver().shot("save failed");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "save failed");
     scheduler().advance(1.5);
     driver().settle();
     EXPECT_TRUE(driver().toastTexts().contains("图片保存失败，请重试")) << "shown for 2 seconds";
@@ -331,8 +324,7 @@ TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
     ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
     EXPECT_EQ(driver().alert()->title, "提示");
     EXPECT_EQ(driver().alert()->message, "图片保存失败，请重试");
-    driver().shot("not arrived");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "not arrived");
     EXPECT_TRUE(album->saved.isEmpty());
     EXPECT_TRUE(viewer->pageImageViews().first()->image().isNull()) << "the picture had not arrived";
     ASSERT_TRUE(driver().tapAlertAction("确定"));
@@ -348,8 +340,7 @@ TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
     EXPECT_EQ(driver().alert()->title, "提示");
     EXPECT_EQ(driver().alert()->message, "相册已满");
     EXPECT_EQ(driver().alert()->actions, QStringList{"确定"});
-    driver().shot("album refuses");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "album refuses");
 }
 
 TEST_F(HLScrollViewPhotoTest, ATapAnywhereClosesTheViewer)
@@ -381,8 +372,7 @@ TEST_F(HLScrollViewPhotoTest, AMebibyteOfChatKeysMakesThreePagesAndOpensOnTheTap
         ImageView* page = viewer->pageView(shown);
         return page && !page->image().isNull();
     }));
-    driver().shot("loaded");
-    EXPECT_EQ(driver().cutTexts(), QStringList{});
+    lookAt(driver(), "loaded");
 
     const int shown = viewer->scrollView()->contentOffset().x() / W;
     EXPECT_LE(viewer->Array().size(), HLScrollViewPhoto::kMaxPages);
