@@ -187,7 +187,7 @@ TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUn
     auto start = std::dynamic_pointer_cast<HomePageViewController>(stack->viewControllers().front());
     ASSERT_TRUE(start) << "the first tab is the home tab";
     ASSERT_TRUE(waitFor([&] { return start->needconfirm()->text() == "60\n\n未确认"; }));
-    driver().shot("home");
+    look(driver(), "home");
 
     ASSERT_TRUE(driver().tapText("单人任务"));
     ASSERT_TRUE(waitForTop<ChooseMissonTypeViewController>());
