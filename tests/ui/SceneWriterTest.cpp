@@ -1,9 +1,14 @@
+#include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ColorView.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/SceneWriter.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "support/UiTest.h"
 
 #include <QDir>
@@ -197,6 +202,95 @@ TEST_F(SceneWriterTest, AFreeTextMayEndInAnEllipsisOnOneLineOnly)
     elided->setNumberOfLines(1);
     elided->setText("任务说明");
     EXPECT_EQ(driver().cutTexts({"任务说明"}), QStringList{}) << "a free text that fits is not cut";
+}
+
+TEST_F(SceneWriterTest, EachTextWidgetTellsWhatItDrawsOfATextTooLongForIt)
+{
+    const QString text = QStringLiteral("跑腿代购任务说明123456789");
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget* parent)> make;
+        std::function<bool(const QString& shown)> drawn;
+    };
+    const auto elidedAtEnd = [&](const QString& shown) {
+        return shown.endsWith("…") && shown.size() > 1 && text.startsWith(shown.chopped(1));
+    };
+    const Case cases[] = {
+        {"a one-line attributed label clips at its edge",
+         [&](QWidget* parent) {
+             auto* label = new AttributedLabel(parent);
+             label->setAttributedText(AttributedString(text));
+             label->setFont(systemFont(14));
+             return label;
+         },
+         [&](const QString& shown) { return !shown.isEmpty() && shown.size() < text.size() && text.startsWith(shown); }},
+        {"a button elides the middle of its title",
+         [&](QWidget* parent) {
+             auto* button = new Button(Button::Kind::System, parent);
+             button->setTitle(text);
+             return button;
+         },
+         [&](const QString& shown) {
+             const qsizetype mark = shown.indexOf("…");
+             return mark > 0 && mark < shown.size() - 1 && text.startsWith(shown.left(mark))
+                    && text.endsWith(shown.mid(mark + 1));
+         }},
+        {"a text field shows the part of its text about the caret",
+         [&](QWidget* parent) {
+             auto* field = new TextField(parent);
+             field->setText(text);
+             return field;
+         },
+         [&](const QString& shown) { return !shown.isEmpty() && shown.size() < text.size() && text.contains(shown); }},
+        {"a text view's placeholder shows its whole lines",
+         [&](QWidget* parent) {
+             auto* view = new TextView(parent);
+             view->setPlaceholder(text + text + text);
+             return view;
+         },
+         [&](const QString& shown) {
+             return !shown.isEmpty() && (text + text + text).startsWith(QString(shown).remove('\n'))
+                    && shown.size() < 3 * text.size();
+         }},
+        {"a picker row is elided",
+         [&](QWidget* parent) {
+             auto* picker = new PickerView(parent);
+             picker->setDataSource({[](PickerView*) { return 1; }, [&](PickerView*, int) { return text; }});
+             return picker;
+         },
+         elidedAtEnd},
+        {"a segment is elided",
+         [&](QWidget* parent) { return new SegmentedControl({text}, parent); }, elidedAtEnd},
+        {"a tab's title is elided",
+         [&](QWidget* parent) {
+             auto* tab = new TabBarButton(parent);
+             tab->setItem({text, {}, {}});
+             return tab;
+         },
+         elidedAtEnd},
+    };
+    page->hide();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* holder = newPage();
+        QWidget* made = c.make(holder);
+        made->setGeometry(20, 100, 90, 44);
+        made->show();
+        driver().settle();
+        QString shown;
+        int found = 0;
+        for (const QJsonValue& value : driver().scene()) {
+            const QJsonObject object = value.toObject();
+            if (object["text"].toString().contains(text.left(4)) && !object["covered"].toBool()) {
+                shown = object["shown"].toString();
+                ++found;
+            }
+        }
+        EXPECT_EQ(found, 1);
+        EXPECT_TRUE(c.drawn(shown)) << shown.toStdString();
+        EXPECT_EQ(driver().cutTexts().size(), 1) << driver().cutTexts().join('\n').toStdString();
+        delete holder;
+    }
 }
 
 TEST_F(SceneWriterTest, WritesTheSceneToAFileReadableByTheUserOnly)

@@ -31,6 +31,9 @@ TextView::TextView(QWidget* parent)
     setUndoRedoEnabled(false);
     setTabChangesFocus(false);
     setFont(systemFont(12));
+    // As on the phone: a long text scrolls without a desktop scroll bar beside it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Qt::black);
