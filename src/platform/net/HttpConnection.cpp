@@ -210,8 +210,12 @@ void HttpConnection::readAnswer()
     if (m_request->activity)
         m_request->activity();
     HttpResponseParser::State state = m_parser->state();
-    while (state == HttpResponseParser::State::NeedMore && m_socket->bytesAvailable() > 0)
-        state = m_parser->feed(readSome());
+    while (state == HttpResponseParser::State::NeedMore && m_socket->bytesAvailable() > 0) {
+        const QByteArrayView bytes = readSome();
+        if (bytes.isEmpty())
+            break;
+        state = m_parser->feed(bytes);
+    }
 
     switch (state) {
     case HttpResponseParser::State::NeedMore:
