@@ -1,6 +1,7 @@
 // quillora: the enterprise client of the Quillora marketplace.
 #include "app/AppEnvironment.h"
 #include "app/FirstPaintProbe.h"
+#include "app/QueuedWork.h"
 #include "app/SceneSignal.h"
 #include "app/ScreenCatalog.h"
 #include "app/UrlEntry.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/links/LocalAlipayLink.h"
 #include "platform/links/LocalWeChatLink.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "wallet/PaymentSheet.h"
@@ -74,6 +76,10 @@ int main(int argc, char** argv)
 
     status = QApplication::exec();
     }
+    // Requests still on their way end with the HTTP client, and their answers, like every call
+    // still queued, are dropped while the services are installed.
+    environment->http.reset();
+    QueuedWork::dropAtExit();
     Environment::install(nullptr);
     return status;
 }
