@@ -22,6 +22,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/net/RemoteImageLoader.h"
+#include "platform/ui/Fonts.h"
 
 #include <QDir>
 
@@ -42,6 +43,8 @@ std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings)
     environment->settings = settings;
     environment->clock = std::make_shared<SystemClock>();
     environment->scheduler = std::make_shared<QtScheduler>();
+    // Read while the services below and the first screen are made, and the sign-in is on its way.
+    loadFontDatabase(*environment->scheduler);
     environment->notifications = std::make_shared<NotificationCenter>();
     environment->paths = std::make_shared<Paths>(dataDir);
     environment->resources = std::make_shared<Resources>(Resources::locateDefault());
