@@ -36,7 +36,12 @@ int main(int argc, char** argv)
     if (!openedUrl.isEmpty() && UrlEntry::sendToRunningClient(entryPath, openedUrl))
         return 0;
 
-    auto environment = AppEnvironment::create(settings);
+    // Start-up timing for the benchmark: quit once the chosen first screen is painted.
+    std::unique_ptr<FirstPaintProbe> probe;
+    if (const auto at = arguments.indexOf(QStringLiteral("--exit-when-shown")); at >= 0 && at + 1 < arguments.size())
+        probe = std::make_unique<FirstPaintProbe>(arguments.at(at + 1));
+
+    auto environment = AppEnvironment::create(settings, probe ? probe->signInTrace() : nullptr);
     Environment::install(environment);
     ScreenCatalog::registerAll();
 
@@ -59,10 +64,8 @@ int main(int argc, char** argv)
     PaymentSheet::attach(*environment);
     ProviderNotice::attach(*environment);
 
-    // Start-up timing for the benchmark: quit at the first paint of the chosen first screen.
-    std::unique_ptr<FirstPaintProbe> probe;
-    if (const auto at = arguments.indexOf(QStringLiteral("--exit-when-shown")); at >= 0 && at + 1 < arguments.size())
-        probe = std::make_unique<FirstPaintProbe>(&window, arguments.at(at + 1));
+    if (probe)
+        probe->watch(&window);
 
     // QUILLORA_SCENE=<folder>: SIGUSR1 writes down what the window shows.
     std::unique_ptr<SceneSignal> scene;

@@ -34,7 +34,8 @@ QString dataDirectory(const Settings& settings)
     return dataDir.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/quillora") : dataDir;
 }
 
-std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings)
+std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings,
+                                    decltype(HttpClient::Options::trace) httpTrace)
 {
     auto environment = std::make_shared<Environment>();
     LogScrubber::addSecrets(settings->secretValues());
@@ -49,8 +50,10 @@ std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings)
     environment->paths = std::make_shared<Paths>(dataDir);
     environment->resources = std::make_shared<Resources>(Resources::locateDefault());
     environment->defaults = std::make_shared<UserDefaults>(environment->paths->defaultsFile());
-    environment->http = std::make_shared<HttpClient>(HttpClient::Options{
-        settings->string(QStringLiteral("api/host")), settings->path(QStringLiteral("api/ca_bundle"))});
+    HttpClient::Options http{settings->string(QStringLiteral("api/host")),
+                             settings->path(QStringLiteral("api/ca_bundle"))};
+    http.trace = std::move(httpTrace);
+    environment->http = std::make_shared<HttpClient>(std::move(http));
     environment->reachability = std::make_shared<NetworkReachability>();
     environment->imageLoader = std::make_shared<RemoteImageLoader>();
 

@@ -10,14 +10,44 @@
 #include "shell/MainViewController.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QUrl>
 #include <QWidget>
 
-FirstPaintProbe::FirstPaintProbe(Window* window, const QString& screen, QObject* parent)
+#include <atomic>
+
+struct FirstPaintProbe::SignIn {
+    QElapsedTimer clock;
+    std::atomic<bool> started{false};
+    std::atomic<qint64> sentNs{-1};
+    std::atomic<qint64> answeredNs{-1};
+};
+
+FirstPaintProbe::FirstPaintProbe(const QString& screen, QObject* parent)
     : QObject(parent)
-    , m_window(window)
     , m_screen(screen)
+    , m_signIn(std::make_shared<SignIn>())
 {
+    m_signIn->clock.start();
+}
+
+FirstPaintProbe::HttpTrace FirstPaintProbe::signInTrace() const
+{
+    return [signIn = m_signIn](const QByteArray&, const QString& url, HttpClient::ResultHandler done) {
+        if (!QUrl(url).path().endsWith(QLatin1String("/v3/vkt/login")) || signIn->started.exchange(true))
+            return done;
+        signIn->sentNs = signIn->clock.nsecsElapsed();
+        return HttpClient::ResultHandler([signIn, done = std::move(done)](const HttpResult& result) {
+            signIn->answeredNs = signIn->clock.nsecsElapsed();
+            done(result);
+        });
+    };
+}
+
+void FirstPaintProbe::watch(Window* window)
+{
+    m_window = window;
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -38,7 +68,7 @@ bool FirstPaintProbe::isChosenScreen(const QWidget* widget) const
 
 bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()
+    if (!m_painted && m_window && event->type() == QEvent::Paint && watched->isWidgetType()
         && isChosenScreen(static_cast<QWidget*>(watched))) {
         m_painted = true;
         // The window paints all its widgets and puts the frame on screen in one go; a queued
@@ -50,6 +80,9 @@ bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
 
 void FirstPaintProbe::report()
 {
-    StartupReport::printFirstPaint(qPrintable(m_screen));
+    const qint64 sent = m_signIn->sentNs;
+    const qint64 answered = m_signIn->answeredNs;
+    const double signInMs = sent >= 0 && answered >= sent ? (answered - sent) / 1e6 : -1.0;
+    StartupReport::printFirstPaint(qPrintable(m_screen), signInMs);
     env::scheduler().main([] { QCoreApplication::exit(0); });
 }

@@ -99,6 +99,17 @@ TEST_P(ClientProcessTest, ReachesItsFirstScreenPaintsItAndEndsWithRequestsOnThei
         << client.out.toStdString() << client.err.toStdString();
     ASSERT_TRUE(client.inTime) << "the client did not end after its first paint";
     EXPECT_EQ(client.exitCode, 0);
+    // The sign-in's round trip is told apart when the start-up waited for one.
+    const QStringList fields = client.out.trimmed().split(' ');
+    ASSERT_EQ(fields.value(10), "signin_ms");
+    bool number = false;
+    const double signInMs = fields.value(11).toDouble(&number);
+    EXPECT_TRUE(number);
+    if (c.storedToken) {
+        EXPECT_GT(signInMs, 0.0);
+    } else {
+        EXPECT_EQ(signInMs, -1.0);
+    }
     // The stored token went to the server once; without one, no sign-in did.
     EXPECT_EQ(m_server.requestCount(path("v3/vkt/login")), c.storedToken ? 1 : 0);
     if (c.storedToken) {
