@@ -135,6 +135,9 @@ void SendPrivateMessagesViewController::buildTableAndInputBar()
     auto* table = new TableView(TableView::Style::Plain, root);
     table->setObjectName(QStringLiteral("chatRecords"));
     table->setGeometry(0, 109, W, H - 109);
+    // This first frame runs on under the input bar: the records' end scrolls up to the bar's
+    // top, so that the newest record is never hidden behind it. The later frames end at the bar.
+    table->setContentInset(0, kBarHeight);
     table->setBackgroundColor(TableView::kGroupedBackground);
     table->setSeparatorStyle(TableView::SeparatorStyle::None);
     table->setDataSource(this);
@@ -201,20 +204,30 @@ QRect SendPrivateMessagesViewController::restingTableFrame() const
     return {0, 64, screen.width(), screen.height() - 113};
 }
 
-void SendPrivateMessagesViewController::placeOverPanel(int panelHeight)
+void SendPrivateMessagesViewController::leaveFirstTableFrame()
 {
-    const QSize screen = Window::screenSize();
-    const int barTop = screen.height() - panelHeight - kBarHeight;
-    if (m_boom)
-        m_boom->move(0, barTop);
     if (m_tableView)
-        m_tableView->setGeometry(0, barTop - (screen.height() - 113), screen.width(), screen.height() - 113);
+        m_tableView->setContentInset(0, 0);
+}
+
+void SendPrivateMessagesViewController::placeOverPanel(QWidget* panel)
+{
+    leaveFirstTableFrame();
+    const QSize screen = Window::screenSize();
+    const int panelTop = screen.height() - panel->height();
+    const int barTop = panelTop - kBarHeight;
+    m_motion.start({{panel, QRect(0, panelTop, screen.width(), panel->height())},
+                    {m_boom.data(), QRect(0, barTop, screen.width(), kBarHeight)},
+                    {m_tableView.data(), QRect(0, barTop - (screen.height() - 113), screen.width(), screen.height() - 113)}},
+                   kPanelMotionSeconds);
 }
 
 void SendPrivateMessagesViewController::placeAtRest()
 {
+    m_motion.finish();
     if (m_boom)
         m_boom->move(0, Window::screenSize().height() - kBarHeight);
+    leaveFirstTableFrame();
     if (m_tableView)
         m_tableView->setGeometry(restingTableFrame());
 }
@@ -292,9 +305,11 @@ void SendPrivateMessagesViewController::scrollToEnd()
 {
     if (!m_tableView)
         return;
+    // The height the records can show in: the table's, less what the input bar covers.
     const double contentHeight = m_tableView->contentSize().height();
-    if (contentHeight > Window::screenSize().height() - 113)
-        m_tableView->setContentOffset({0, contentHeight - m_tableView->height()});
+    const double visibleHeight = m_tableView->height() - m_tableView->contentInsetBottom();
+    if (contentHeight > visibleHeight)
+        m_tableView->setContentOffset({0, contentHeight - visibleHeight});
     else
         m_tableView->setContentOffset({0, m_tableView->minimumContentOffsetY()});
 }
@@ -361,6 +376,8 @@ bool SendPrivateMessagesViewController::inputShouldChange(const QString& replace
 {
     if (replacement != QLatin1String("\n"))
         return true;
+    m_motion.finish();
+    leaveFirstTableFrame();
     if (m_tableView)
         m_tableView->setGeometry(restingTableFrame());
     sendcommentWithType(QStringLiteral("0"));
@@ -372,8 +389,17 @@ void SendPrivateMessagesViewController::rowTapped()
     if (m_mainTextView)
         m_mainTextView->resignFirstResponder();
     removeEmojiPanel();
-    m_pictures->removePanel();
-    placeAtRest();
+    // The bar comes down and the picture panel slides below the screen, then goes.
+    const QSize screen = Window::screenSize();
+    QPointer<QWidget> panel = m_pictures->takePanel();
+    QList<PanelMotion::Move> moves{{m_boom.data(), QRect(0, screen.height() - kBarHeight, screen.width(), kBarHeight)},
+                                   {m_tableView.data(), restingTableFrame()}};
+    if (panel)
+        moves.append({panel, QRect(0, screen.height(), screen.width(), panel->height())});
+    m_motion.start(moves, kPanelMotionSeconds, [panel] {
+        if (panel)
+            panel->deleteLater();
+    });
 }
 
 // ---- Sending
@@ -526,11 +552,11 @@ void SendPrivateMessagesViewController::getEmojiview()
     const QSize screen = Window::screenSize();
     auto* panel = new EmojiPanel(
         screen.width(), view(), [this](int number) { biaoqingClick(number); }, [this] { rebackTextView(); });
-    panel->move(0, screen.height() - EmojiPanel::kHeight);
+    panel->move(0, screen.height());
     panel->show();
     panel->raise();
     m_emojiview = panel;
-    placeOverPanel(EmojiPanel::kHeight);
+    placeOverPanel(panel);
 }
 
 void SendPrivateMessagesViewController::removeEmojiPanel()
