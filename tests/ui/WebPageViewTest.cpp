@@ -2,7 +2,11 @@
 #include "support/ApiUiTest.h"
 #include "support/LogCapture.h"
 
+#include <QApplication>
+#include <QJsonObject>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace {
@@ -63,6 +67,28 @@ TEST_F(WebPageViewTest, AnHtmlPageOfTheApiServerShowsAsTextWithNothingElseFetche
     EXPECT_TRUE(page->toPlainText().contains("第一条"));
     EXPECT_EQ(server().requestCount(), 1);
     EXPECT_TRUE(page->isReadOnly());
+}
+
+TEST_F(WebPageViewTest, ALongPageScrollsWithoutADesktopScrollBar)
+{
+    QString body;
+    for (int i = 1; i <= 80; ++i)
+        body += QStringLiteral("<p>第%1条</p>").arg(i);
+    server().answer(kPage, FakeResponse::raw(("<html><body>" + body + "</body></html>").toUtf8(),
+                                             "text/html; charset=utf-8"));
+    ASSERT_TRUE(load(baseUrl() + "v3/vkt/index/user_view"));
+    driver().settle();
+
+    for (const QJsonValue& entry : driver().scene())
+        EXPECT_NE(entry.toObject()["class"].toString().toStdString(), "QScrollBar");
+    EXPECT_EQ(page->viewport()->width(), page->width()) << "the page has the whole width";
+
+    // The wheel still scrolls it.
+    const QPoint centre = page->viewport()->rect().center();
+    QWheelEvent wheel(centre, page->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->viewport(), &wheel);
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(WebPageViewTest, OnlyPagesBelowTheDefaultBaseUrlAreFetched)
