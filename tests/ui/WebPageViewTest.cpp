@@ -1,6 +1,5 @@
 #include "platform/ui/WebPageView.h"
 #include "support/ApiUiTest.h"
-#include "support/LogCapture.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -132,14 +131,21 @@ TEST_F(WebPageViewTest, AnythingButAnHtmlAnswerLeavesTheViewEmpty)
 
 TEST_F(WebPageViewTest, ANewerLoadTakesThePlaceOfOneUnderWay)
 {
-    LogCapture log;
-    server().answerOnce(kPage, FakeResponse::raw("<p>慢</p>", "text/html").delayed(500));
-    server().answerOnce(kPage, FakeResponse::raw("<p>快</p>", "text/html"));
+    const QString other = "/index.php/v3/vkt/index/user_view_other";
+    server().setUnsigned(other);
+    server().answer(kPage, FakeResponse::raw("<p>慢</p>", "text/html"));
+    server().answer(other, FakeResponse::raw("<p>快</p>", "text/html"));
+    server().hold(kPage);
     page->loadRequest(baseUrl() + "v3/vkt/index/user_view");
-    ASSERT_TRUE(waitFor([&] { return server().requestCount() == 1; }));
-    ASSERT_TRUE(load(baseUrl() + "v3/vkt/index/user_view"));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(kPage) == 1; }));
+    ASSERT_TRUE(load(baseUrl() + "v3/vkt/index/user_view_other"));
     EXPECT_EQ(page->toPlainText(), "快");
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("older load ended"); }));
+
+    // The older page's answer comes after the newer one has shown.
+    server().release(kPage);
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(kPage) == 1; }));
+    drain();
     EXPECT_EQ(page->toPlainText(), "快");
+    EXPECT_EQ(page->requestedUrl(), baseUrl() + "v3/vkt/index/user_view_other");
     EXPECT_EQ(results, QList<bool>{true}) << "the older load ends unseen";
 }
