@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Environment.h"
 #include "platform/core/LogScrubber.h"
+#include "platform/core/SaturatedNumber.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/RequestGate.h"
 #include "platform/ui/BarButtonItem.h"
@@ -127,7 +128,7 @@ std::optional<qint64> LoginViewController::offsetFromAnswer(const QJsonObject& a
     // A whole number of seconds, and a plausible one.
     if (!std::isfinite(server) || server != std::floor(server) || server <= 0)
         return std::nullopt;
-    return static_cast<qint64>(server) - static_cast<qint64>(std::llround(now));
+    return SaturatedNumber::fromDouble(server).value_or(0) - static_cast<qint64>(std::llround(now));
 }
 
 void LoginViewController::GetTimeStamp()

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -89,6 +90,24 @@ TEST_F(UserDefaultsTest, TypedReadsOfOtherKindsAreEmpty)
     EXPECT_EQ(defaults.integer("missing"), 0);
     defaults.remove("text");
     EXPECT_FALSE(defaults.contains("text"));
+}
+
+// The file is outside bytes: someone may have written reals and texts of any size into it.
+TEST_F(UserDefaultsTest, WholeNumbersFromAnEditedFileAreHeldWithinTheRange)
+{
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<plist version=\"1.0\"><dict>"
+            "<key>user_id</key><real>1e300</real>"
+            "<key>school_id</key><string>-1e300</string>"
+            "<key>page</key><string>99999999999999999999</string>"
+            "</dict></plist>\n");
+    f.close();
+    UserDefaults defaults(file());
+    EXPECT_EQ(defaults.integer("user_id"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(defaults.integer("school_id"), -std::numeric_limits<qint64>::max());
+    EXPECT_EQ(defaults.integer("page"), std::numeric_limits<qint64>::max());
 }
 
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
