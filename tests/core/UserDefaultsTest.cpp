@@ -149,3 +149,16 @@ TEST(PlistFileTest, ReadsTextsFromOtherWriters)
     f.close();
     EXPECT_FALSE(PlistFile::readDictionary(path).has_value());
 }
+
+// Another writer's binary list whose key holds a NUL character (UTF-16 "a", U+0000, "b"): the
+// list is read, the key ending at the NUL, rather than the process being stopped.
+TEST(PlistFileTest, ABinaryListWithANulInAKeyIsRead)
+{
+    const QByteArray bytes = QByteArray("bplist00")
+                             + QByteArray::fromHex("d10102" "63006100000062" "5176" "080b12")
+                             + QByteArray::fromHex("000000000000" "0101" "0000000000000003"
+                                                   "0000000000000000" "0000000000000014");
+    const auto value = PlistFile::fromBytes(bytes);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->toMap(), (QVariantMap{{"a", "v"}}));
+}
