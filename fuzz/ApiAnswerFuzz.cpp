@@ -97,8 +97,9 @@ void missionDetail(const QJsonObject& data)
 void comments(const QJsonValue& data)
 {
     for (const commentModel& comment : ModelMapper::list<commentModel>(data)) {
-        const QString raised = Task_DetailsLogic::raisedLikeCount(comment.like);
-        check(SaturatedNumber::integerText(raised).has_value(), "a raised like count is a whole number");
+        const auto raised = SaturatedNumber::integerText(Task_DetailsLogic::raisedLikeCount(comment.like));
+        const qint64 count = Task_DetailsLogic::wholeNumber(comment.like);
+        check(raised && (*raised > count || *raised == SaturatedNumber::kMost), "a like raises the count");
         Task_DetailsLogic::relativeTime(Task_DetailsLogic::wholeNumber(comment.time));
     }
 }
