@@ -1,6 +1,7 @@
 // quillora: the enterprise client of the Quillora marketplace.
 #include "app/AppEnvironment.h"
 #include "app/FirstPaintProbe.h"
+#include "app/SceneSignal.h"
 #include "app/ScreenCatalog.h"
 #include "app/UrlEntry.h"
 #include "platform/core/Environment.h"
@@ -60,6 +61,11 @@ int main(int argc, char** argv)
     std::unique_ptr<FirstPaintProbe> probe;
     if (const auto at = arguments.indexOf(QStringLiteral("--exit-when-shown")); at >= 0 && at + 1 < arguments.size())
         probe = std::make_unique<FirstPaintProbe>(&window, arguments.at(at + 1));
+
+    // QUILLORA_SCENE=<folder>: SIGUSR1 writes down what the window shows.
+    std::unique_ptr<SceneSignal> scene;
+    if (const QString folder = qEnvironmentVariable("QUILLORA_SCENE"); !folder.isEmpty())
+        scene = std::make_unique<SceneSignal>(folder, &window);
 
     window.makeKeyAndVisible();
     delegate.didFinishLaunchingWithOptions();

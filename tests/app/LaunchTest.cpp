@@ -162,6 +162,9 @@ TEST_F(LaunchTest, StoredTokenSignsInOverTheAddressAndInstallsTheTabs)
     server().answerJson(path("v3/vkt/login"), {{"status", "true"}, {"token", "new"}, {"data", QJsonObject{{"nickname", "x"}}}});
     auto delegate = launch();
     EXPECT_TRUE(std::dynamic_pointer_cast<AdvertisementViewController>(window().rootViewController()));
+    driver().settle();
+    driver().shot("launch");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 
     auto main = waitForRoot<MainViewController>();
     ASSERT_TRUE(main);
@@ -181,7 +184,9 @@ TEST_F(LaunchTest, StoredTokenSignsInOverTheAddressAndInstallsTheTabs)
     }
     EXPECT_EQ(titles, (QStringList{"首页", "任务管理", "消息", "企业中心"}));
     EXPECT_EQ(main->selectedIndex(), 0);
+    driver().settle();
     driver().shot("tabs");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     // Nothing of the answer is kept.
     EXPECT_EQ(env::defaults().string("KTOKEN"), "tok-42");
     EXPECT_EQ(env::defaults().string("nickname"), QString::fromUtf8("旧名字"));

@@ -4,9 +4,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SceneWriter.h"
 #include "platform/ui/Spinner.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
+#include "support/SceneCuts.h"
 #include "support/VirtualScheduler.h"
 
 #include <QAbstractButton>
@@ -347,10 +349,21 @@ void ScreenDriver::settle() const
     }
 }
 
+QJsonArray ScreenDriver::scene() const
+{
+    return SceneWriter::scene(root());
+}
+
+QStringList ScreenDriver::cutTexts(const QStringList& freeTexts) const
+{
+    return sceneCutTexts(scene(), freeTexts);
+}
+
 void ScreenDriver::shot(const QString& moment) const
 {
-    const QString folder = qEnvironmentVariable("QUILLORA_SHOTS");
-    if (folder.isEmpty())
+    const QString pictures = qEnvironmentVariable("QUILLORA_SHOTS");
+    const QString scenes = qEnvironmentVariable("QUILLORA_SCENE");
+    if (pictures.isEmpty() && scenes.isEmpty())
         return;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QString name = test ? QStringLiteral("%1.%2-%3").arg(QString::fromUtf8(test->test_suite_name()),
@@ -362,7 +375,13 @@ void ScreenDriver::shot(const QString& moment) const
     }
     QWidget* top = root();
     ASSERT_TRUE(top) << "no window to picture";
-    ASSERT_TRUE(QDir().mkpath(folder)) << "cannot make " << folder.toStdString();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    EXPECT_TRUE(top->grab().save(path, "PNG")) << "cannot write " << path.toStdString();
+    if (!pictures.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(pictures)) << "cannot make " << pictures.toStdString();
+        const QString path = QDir(pictures).filePath(name + QStringLiteral(".png"));
+        EXPECT_TRUE(top->grab().save(path, "PNG")) << "cannot write " << path.toStdString();
+    }
+    if (!scenes.isEmpty()) {
+        const QString path = QDir(scenes).filePath(name + QStringLiteral(".json"));
+        EXPECT_TRUE(SceneWriter::write(top, path)) << "cannot write " << path.toStdString();
+    }
 }

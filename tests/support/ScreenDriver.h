@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -88,12 +89,22 @@ public:
     // Lets queued events and due tasks run.
     void settle() const;
 
+    // What a person sees now: the scene file's entries (see QUILLORA_SCENE), in paint order.
+    QJsonArray scene() const;
+    // The texts on screen that are cut: the text as painted differs from the text as set, or its
+    // glyphs do not fit the frame's height. One entry per cut text, reading
+    //   "<text as set>" → "<text as painted>" (<class> <x>,<y> <w>x<h>)
+    // A text listed in `freeTexts` (long free text: a description, a message) may end in "…"
+    // where its frame is one line; it counts as cut only otherwise.
+    QStringList cutTexts(const QStringList& freeTexts = {}) const;
+
     // A picture of the window (W x H) for a person to look at. With QUILLORA_SHOTS=<folder> set,
     // writes <folder>/<TestSuite>.<TestName>-<moment>.png, named after the test that runs now;
-    // without it, does nothing. Call it at the moments a person would look at the screen: the
-    // screen loaded with its answer ("loaded"), a toast ("toast") or an alert ("alert") up.
-    // Characters that do not belong in a file name become "_"; a picture that cannot be
-    // written fails the test.
+    // with QUILLORA_SCENE=<folder> set, writes the scene beside it as
+    // <folder>/<TestSuite>.<TestName>-<moment>.json; without either, does nothing. Call it at
+    // the moments a person would look at the screen: the screen loaded with its answer
+    // ("loaded"), a toast ("toast") or an alert ("alert") up. Characters that do not belong in
+    // a file name become "_"; a file that cannot be written fails the test.
     void shot(const QString& moment) const;
 
 private:

@@ -36,6 +36,7 @@ TEST_F(AlertControllerTest, TappingAnActionDismissesThenRunsItsHandlerOnce)
     EXPECT_EQ(shown->actions, (QStringList{"取消", "确定"}));  // two side by side: cancel on the left
     // The screen under the alert stays shown.
     EXPECT_TRUE(screen->view()->isVisible());
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 
     QWidget* ok = driver().findByText("确定");
     ASSERT_TRUE(driver().tapAlertAction("确定"));
@@ -103,6 +104,7 @@ TEST_F(AlertControllerTest, ActionSheetRisesFromTheBottomWithCancelLastAndApart)
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->actionSheet);
     EXPECT_EQ(shown->actions, (QStringList{"拍照", "从相册选择", "取消"}));
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 
     QWidget* cancel = driver().findByText("取消");
     QWidget* album = driver().findByText("从相册选择");

@@ -125,6 +125,7 @@ TEST_F(BaseviewControllerTest, LooksLikeAPhoneScreenWithAPushedScreenAndAToast)
     EXPECT_EQ(shot.pixelColor(5, 300), Colors::pageBackground);       // the page
     EXPECT_LT(shot.pixelColor(187, 333).lightness(), 80);             // the dark toast box
     driver().shot("toast");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 }
 
 }  // namespace

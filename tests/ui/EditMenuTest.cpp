@@ -39,6 +39,7 @@ TEST_F(EditMenuTest, CopyPutsTheWholeTextOnTheClipboardAndHidesTheMenu)
     EditMenu* menu = showCopyMenu();
     EXPECT_TRUE(menu->isMenuVisible());
     EXPECT_EQ(menu->itemTitles(), QStringList{"复制"});
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     ASSERT_TRUE(driver().tapText("复制"));
     EXPECT_EQ(Clipboard::string(), "明天上午十点见 OK?");
     EXPECT_FALSE(menu->isMenuVisible());

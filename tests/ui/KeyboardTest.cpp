@@ -96,6 +96,7 @@ TEST_F(KeyboardTest, ShowsAtTheBottomWhileAnInputIsEditedAndTellsItsHeightFirst)
     EXPECT_TRUE(keyboard()->isVisible());
     EXPECT_EQ(keyboard()->geometry(), QRect(0, 451, 375, 216));
     EXPECT_EQ(keyboard()->client(), field);
+    EXPECT_EQ(driver().cutTexts(), QStringList{}) << "every key shows its title whole";
 
     driver().tapAt(QPoint(180, 300));
     ASSERT_EQ(posted.size(), 2u);

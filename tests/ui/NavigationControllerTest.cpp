@@ -160,6 +160,7 @@ TEST_F(NavigationControllerTest, BarItemsSitAtTheSidesAndRunTheirActions)
     EXPECT_LT(leftButton->geometry().right(), 187);
     EXPECT_GT(rightButton->geometry().left(), 187);
     EXPECT_EQ(leftButton->geometry().top(), 20);
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 
     EXPECT_TRUE(driver().tap(leftButton));
     EXPECT_TRUE(driver().tap(rightButton));

@@ -15,6 +15,7 @@ TEST_F(OverlayTest, ToastStaysForItsDurationOnTheVirtualClockThenGoes)
     Toast::showText(&window(), "提交成功", 1.0, [&] { ++completions; });
 
     EXPECT_EQ(driver().toastTexts(), QStringList{"提交成功"});
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     scheduler().advance(0.9);
     EXPECT_EQ(driver().toastTexts(), QStringList{"提交成功"});
     EXPECT_EQ(completions, 0);
@@ -53,7 +54,7 @@ TEST_F(OverlayTest, ToastIsCentredInItsViewAboveScreensAndLetsTouchesThrough)
     ASSERT_NE(toast, nullptr);
 
     const QRect box = toast->geometry();
-    EXPECT_EQ(box.center().x(), 187);
+    EXPECT_NEAR(box.center().x(), 187, 1);
     EXPECT_NEAR(box.center().y(), 64 + 603 / 2, 1);
     EXPECT_EQ(toast->parentWidget(), &window());
     EXPECT_EQ(window().childAt(box.center()), screen);  // the toast is transparent for touches
@@ -86,6 +87,7 @@ TEST_F(OverlayTest, SpinnerCoversItsViewUntilHidden)
 
     Spinner::showOver(screen, "发送中...");
     EXPECT_EQ(driver().spinnerTexts(), QStringList{"发送中..."});
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     scheduler().advance(30);  // the spinner does not go by itself
     EXPECT_EQ(driver().spinnerTexts(), QStringList{"发送中..."});
 

@@ -115,6 +115,7 @@ TEST_F(PickerViewTest, AsksForItsRowsWhenFirstShownAndOnEveryReload)
     EXPECT_EQ(countAsked, 1);
     EXPECT_EQ(picker->numberOfRows(), 7);
     EXPECT_EQ(picker->selectedRow(), 1);
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 
     // Shown again: it keeps the rows it has.
     driver().tapAt(QPoint(180, 300));

@@ -181,6 +181,7 @@ TEST_F(RefreshControlTest, LabelsShowOrHideAsTheOwnerSays)
     EXPECT_EQ(header->stateText(), "正在刷新…");
     EXPECT_NE(driver().findByText("正在刷新…"), nullptr);
     EXPECT_NE(driver().findByText("尚未更新"), nullptr);
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     header->endRefreshing();
     EXPECT_EQ(header->lastUpdatedText(), "上次更新 09:41");
 
@@ -207,6 +208,7 @@ TEST_F(RefreshControlTest, LabelsShowOrHideAsTheOwnerSays)
     QTest::mouseMove(list->viewport(), QPoint(100, 380));
     EXPECT_TRUE(footer->isVisible());
     EXPECT_EQ(footer->titleText(), "上拉加载更多");
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     footer->setIdleTitle(" ");
     EXPECT_EQ(footer->titleText(), "");
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(100, 380));

@@ -2,7 +2,12 @@
 #include "support/UiTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 
 namespace {
 
@@ -12,21 +17,25 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        m_saved = qgetenv("QUILLORA_SHOTS");
-        m_hadValue = qEnvironmentVariableIsSet("QUILLORA_SHOTS");
+        for (const char* name : {"QUILLORA_SHOTS", "QUILLORA_SCENE"}) {
+            if (qEnvironmentVariableIsSet(name))
+                m_saved.insert(name, qgetenv(name));
+            qunsetenv(name);
+        }
     }
     void TearDown() override
     {
-        if (m_hadValue)
-            qputenv("QUILLORA_SHOTS", m_saved);
-        else
-            qunsetenv("QUILLORA_SHOTS");
+        for (const char* name : {"QUILLORA_SHOTS", "QUILLORA_SCENE"}) {
+            if (m_saved.contains(name))
+                qputenv(name, m_saved.value(name));
+            else
+                qunsetenv(name);
+        }
         UiTest::TearDown();
     }
 
 private:
-    QByteArray m_saved;
-    bool m_hadValue = false;
+    QMap<QByteArray, QByteArray> m_saved;
 };
 
 TEST_F(ScreenShotTest, WritesTheWindowNamedAfterTheTestAndTheMomentOnlyWhenAsked)
@@ -45,6 +54,26 @@ TEST_F(ScreenShotTest, WritesTheWindowNamedAfterTheTestAndTheMomentOnlyWhenAsked
     const QImage picture(QDir(folder).filePath(written.first()));
     EXPECT_EQ(picture.size(), QSize(375, 667));
     EXPECT_LT(picture.pixelColor(187, 333).lightness(), 80) << "the toast is in the picture";
+}
+
+TEST_F(ScreenShotTest, WritesTheSceneBesideThePictureUnderTheSameName)
+{
+    const QString folder = tempPath("shots");
+    Toast::showText(newPage(), "提交成功", 1.0);
+
+    qputenv("QUILLORA_SCENE", folder.toUtf8());
+    driver().shot("toast");
+    const QString name = "ScreenShotTest.WritesTheSceneBesideThePictureUnderTheSameName-toast";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name + ".json"}) << "no picture unless asked";
+
+    qputenv("QUILLORA_SHOTS", folder.toUtf8());
+    driver().shot("toast");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{name + ".json", name + ".png"}));
+    QFile file(QDir(folder).filePath(name + ".json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray scene = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_FALSE(scene.isEmpty());
+    EXPECT_EQ(scene.last().toObject()["shown"].toString(), "提交成功") << "the toast is painted last";
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST_F(SearchBarTest, TheCancelButtonShowsOnlyWhenAskedAndTellsTheDelegate)
     EXPECT_EQ(bar->cancelButton()->title(), "取消");
     EXPECT_LT(bar->textField()->width(), fullWidth) << "the field makes room for it";
     EXPECT_LE(bar->textField()->geometry().right(), bar->cancelButton()->geometry().left());
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     ASSERT_TRUE(driver().tap(bar->cancelButton()));
     EXPECT_EQ(calls, QStringList{"cancel"});
 }

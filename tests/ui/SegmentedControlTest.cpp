@@ -43,6 +43,7 @@ TEST_F(SegmentedControlTest, SegmentsShareTheWidthAndFollowTheItems)
         lefts << w->x();
     std::sort(lefts.begin(), lefts.end());
     EXPECT_EQ(lefts, (QList<int>{0, 33, 66}));
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 
     control->setSelectedSegmentIndex(2);
     control->setItems({"x", "y"});

@@ -61,6 +61,7 @@ TEST_F(SharedWidgetsTest, CodeButtonCountsDownOnTheSchedulerAndComesBack)
     QList<bool> looks;
     CodeButtonCountdown countdown(button, "获取验证码", [&](Button*, bool counting) { looks.append(counting); });
 
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
     countdown.start();
     EXPECT_TRUE(countdown.isCounting());
     EXPECT_EQ(looks, QList<bool>{true});

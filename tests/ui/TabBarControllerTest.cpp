@@ -40,6 +40,7 @@ TEST_F(TabBarControllerTest, TheBarSitsAtTheBottomOverTheSelectedScreen)
     EXPECT_EQ(home->tabBarController(), tabs);
     EXPECT_NE(driver().findByText("首页"), nullptr);
     EXPECT_NE(driver().findByText("我的"), nullptr);
+    EXPECT_EQ(driver().cutTexts(), QStringList{});
 }
 
 TEST_F(TabBarControllerTest, TappingATabSwitchesScreens)

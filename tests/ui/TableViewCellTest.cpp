@@ -89,6 +89,7 @@ TEST_F(TableViewCellTest, StylesPlaceTheTextsInsideTheContentView)
         if (c.image) {
             EXPECT_EQ(frameIn(made, made.imageView()), QRect(15, 20, 20, 20));
         }
+        EXPECT_EQ(driver().cutTexts(), QStringList{});
         delete cell;
     }
 }

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QJsonObject>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -166,6 +168,31 @@ TEST_F(TextViewTest, SetTextAsksAndTellsNothing)
     view->setText("请输入评论信息");
     EXPECT_EQ(view->text(), "请输入评论信息");
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TextViewTest, ALongTextScrollsWithoutADesktopScrollBar)
+{
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    view->setText(lines.join('\n'));  // the caret at the end, in view
+    driver().settle();
+
+    for (const QJsonValue& entry : driver().scene())
+        EXPECT_NE(entry.toObject()["class"].toString().toStdString(), "QScrollBar");
+    EXPECT_EQ(view->viewport()->width(), view->width()) << "the text has the whole width";
+    EXPECT_TRUE(view->paintedText().shown.endsWith("第12行"));
+
+    // The wheel still scrolls it back to the start.
+    const QPoint centre = view->viewport()->rect().center();
+    for (int notch = 0; notch < 12; ++notch) {
+        QWheelEvent wheel(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+    }
+    driver().settle();
+    EXPECT_TRUE(view->paintedText().shown.startsWith("第1行"));
+    EXPECT_EQ(driver().cutTexts().size(), 1) << "a person sees the lines that fit, not all of them";
 }
 
 TEST_F(TextViewTest, TheInputLanguageIsASettingWithSimplifiedChineseByDefault)

@@ -26,9 +26,11 @@ const QColor kBoxColor{255, 255, 255, 245};
 const QColor kSeparator{0, 0, 0, 46};
 
 // A white rounded box with hairlines at the given heights (horizontal) or positions (vertical).
-class AlertBox final : public QWidget {
+class AlertBox final : public QWidget, public PaintsBackground {
 public:
     using QWidget::QWidget;
+
+    QColor paintedBackground() const override { return kBoxColor; }
 
     std::vector<int> rows;
     std::vector<std::pair<int, int>> columns;  // x, from y to the bottom
@@ -50,10 +52,12 @@ protected:
 };
 
 // The dimmed layer over the window; it lays its box out when its size is known.
-class DimView final : public QWidget {
+class DimView final : public QWidget, public PaintsBackground {
 public:
     using QWidget::QWidget;
     std::function<void()> onResize;
+
+    QColor paintedBackground() const override { return kDim; }
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -74,6 +74,37 @@ QSize AttributedLabel::sizeHint() const
     return sizeThatFits(numberOfLines() == 1 ? 0 : width());
 }
 
+PaintedText AttributedLabel::paintedText() const
+{
+    const AttributedString content = attributedText();
+    PaintedText painted{content.text, QString(), font(), textColor()};
+    if (content.text.isEmpty())
+        return painted;
+    QTextLayout layout;
+    TextMetrics::prepareLayout(layout, content, font(), textColor(), textAlignment(), numberOfLines() != 1);
+    layLines(layout, width());
+    // A line wider than the label (a one-line text does not wrap) is clipped at its edges: only
+    // the characters drawn whole count as shown.
+    const QString laidOut = layout.text();
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int end = line.textStart() + line.textLength();
+        int first = line.textStart();
+        while (first < end && line.cursorToX(first) < -0.5)
+            ++first;
+        int last = end;
+        while (last > first && line.cursorToX(last) > width() + 0.5)
+            --last;
+        QString piece = laidOut.mid(first, last - first);
+        while (piece.endsWith(QChar::LineSeparator))
+            piece.chop(1);
+        lines << piece;
+    }
+    painted.shown = lines.join(QLatin1Char('\n'));
+    return painted;
+}
+
 void AttributedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -21,6 +21,8 @@ public:
     QSize sizeThatFits(int width = 0) const;
     QSize sizeHint() const override;
 
+    PaintedText paintedText() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -208,6 +208,56 @@ QSize Button::sizeHint() const
     return {width, height};
 }
 
+Button::ContentLayout Button::contentLayout() const
+{
+    const QRectF bounds = rect();
+    const QPixmap image = currentImage();
+    const QString title = currentTitle();
+    ContentLayout content;
+    content.imageSize = image.isNull() ? QSizeF() : image.deviceIndependentSize();
+    if (!image.isNull()
+        && (content.imageSize.width() > bounds.width() || content.imageSize.height() > bounds.height()))
+        content.imageSize.scale(bounds.size(), Qt::KeepAspectRatio);
+    content.font = effectiveTitleFont();
+    const QFontMetricsF metrics(content.font);
+    const double gap = (!image.isNull() && !title.isEmpty()) ? kImageTitleGap : 0.0;
+    const double titleRoom = std::max(0.0, bounds.width() - content.imageSize.width() - gap);
+    content.shownTitle = title.isEmpty() ? QString() : metrics.elidedText(title, Qt::ElideMiddle, titleRoom);
+    content.titleWidth = title.isEmpty() ? 0.0 : std::min(metrics.horizontalAdvance(content.shownTitle), titleRoom);
+    content.left = (bounds.width() - (content.imageSize.width() + gap + content.titleWidth)) / 2.0;
+    return content;
+}
+
+PaintedText Button::paintedText() const
+{
+    const QString title = currentTitle();
+    if (title.isEmpty())
+        return {};
+    const ContentLayout content = contentLayout();
+    // The title insets may move it past an edge of the button, which cuts it off there.
+    const QFontMetricsF metrics(content.font);
+    const double gap = currentImage().isNull() ? 0.0 : content.imageSize.width() + kImageTitleGap;
+    const double left = content.left + gap + (m_titleInsets.left() - m_titleInsets.right()) / 2.0;
+    QString shown = content.shownTitle;
+    while (!shown.isEmpty() && left + metrics.horizontalAdvance(shown) > width() + 0.5)
+        shown.chop(1);
+    qsizetype hidden = 0;
+    while (hidden < shown.size() && left + metrics.horizontalAdvance(shown.left(hidden)) < -0.5)
+        ++hidden;
+    return {title, shown.mid(hidden), content.font, currentTitleColor()};
+}
+
+QColor Button::paintedBackground() const
+{
+    if (m_background.isValid() && m_background.alpha() > 0)
+        return m_background;
+    const QPixmap background = currentBackgroundImage();
+    if (background.isNull())
+        return {};
+    const QImage picture = background.toImage();
+    return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
 void Button::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -230,21 +280,12 @@ void Button::paintEvent(QPaintEvent*)
     if (!background.isNull())
         painter.drawPixmap(bounds, background, QRectF(background.rect()));
 
-    // Image then title, side by side, centred together.
     const QPixmap image = currentImage();
     const QString title = currentTitle();
-    QSizeF imageSize = image.isNull() ? QSizeF() : image.deviceIndependentSize();
-    if (!image.isNull() && (imageSize.width() > bounds.width() || imageSize.height() > bounds.height()))
-        imageSize.scale(bounds.size(), Qt::KeepAspectRatio);
-
-    const QFont font = effectiveTitleFont();
-    const QFontMetricsF metrics(font);
+    const ContentLayout content = contentLayout();
+    const QSizeF imageSize = content.imageSize;
     const double gap = (!image.isNull() && !title.isEmpty()) ? kImageTitleGap : 0.0;
-    const double titleRoom = std::max(0.0, bounds.width() - imageSize.width() - gap);
-    const QString shown = metrics.elidedText(title, Qt::ElideMiddle, titleRoom);
-    const double titleWidth = title.isEmpty() ? 0.0 : std::min(metrics.horizontalAdvance(shown), titleRoom);
-    const double contentWidth = imageSize.width() + gap + titleWidth;
-    double x = (bounds.width() - contentWidth) / 2.0;
+    double x = content.left;
     // What an inset rect does to a piece centred in it.
     auto shift = [](const QMarginsF& m) { return QPointF((m.left() - m.right()) / 2.0, (m.top() - m.bottom()) / 2.0); };
 
@@ -258,10 +299,10 @@ void Button::paintEvent(QPaintEvent*)
         x += imageSize.width() + gap;
     }
     if (!title.isEmpty()) {
-        painter.setFont(font);
+        painter.setFont(content.font);
         painter.setPen(currentTitleColor());
-        painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()).translated(shift(m_titleInsets)),
-                         Qt::AlignVCenter | Qt::AlignLeft, shown);
+        painter.drawText(QRectF(x, 0, content.titleWidth + 1, bounds.height()).translated(shift(m_titleInsets)),
+                         Qt::AlignVCenter | Qt::AlignLeft, content.shownTitle);
     }
     if (m_borderWidth > 0 && m_borderColor.isValid()) {
         painter.setClipping(false);

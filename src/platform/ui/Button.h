@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
@@ -11,8 +13,9 @@
 
 // A tappable button with a title, an image and a background image per state. A Custom button
 // draws exactly what it is given (titles white unless set); a System button draws its title in
-// the tint colour and dims it while pressed. The action runs on a release inside.
-class Button : public QAbstractButton {
+// the tint colour and dims it while pressed. The action runs on a release inside. A title too
+// long for the button is drawn with its middle elided.
+class Button : public QAbstractButton, public ShowsText, public PaintsBackground {
 public:
     enum class Kind { Custom, System };
     enum State { Normal = 0, Highlighted = 1, Disabled = 2, Selected = 4 };
@@ -93,11 +96,27 @@ public:
 
     QSize sizeHint() const override;
 
+    // A button with no title draws no text.
+    PaintedText paintedText() const override;
+    // The background colour, else the colour at the middle of the background image.
+    QColor paintedBackground() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // Where the image and the title go for the present state: image then title, side by side,
+    // centred together.
+    struct ContentLayout {
+        QSizeF imageSize;
+        QFont font;
+        QString shownTitle;
+        double titleWidth = 0.0;
+        double left = 0.0;
+    };
+    ContentLayout contentLayout() const;
+
     template <typename T>
     T lookup(const QMap<int, T>& values) const;
     void runAction();

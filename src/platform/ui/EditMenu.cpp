@@ -1,11 +1,13 @@
 #include "platform/ui/EditMenu.h"
 
 #include "platform/ui/Fonts.h"
+#include "platform/ui/PaintedText.h"
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +23,7 @@ constexpr int kMargin = 4;
 constexpr int kStatusBar = 20;
 constexpr double kCornerRadius = 7.0;
 
-class EditMenuItem final : public QAbstractButton {
+class EditMenuItem final : public QAbstractButton, public ShowsText {
 public:
     EditMenuItem(const QString& title, QWidget* parent)
         : QAbstractButton(parent)
@@ -32,15 +34,21 @@ public:
         setFont(systemFont(14));
     }
 
+    PaintedText paintedText() const override
+    {
+        return {text(), QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, width()), font(), Qt::white};
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         if (isDown())
             painter.fillRect(rect(), QColor(255, 255, 255, 50));
-        painter.setPen(Qt::white);
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        const PaintedText title = paintedText();
+        painter.setPen(title.color);
+        painter.setFont(title.font);
+        painter.drawText(rect(), Qt::AlignCenter, title.shown);
     }
 };
 

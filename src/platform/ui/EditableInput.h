@@ -2,6 +2,7 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardInput.h"
+#include "platform/ui/PaintedText.h"
 
 #include <QColor>
 #include <QFocusEvent>
@@ -30,7 +31,7 @@ void paintInputFrame(QWidget& widget, const InputFrame& frame);
 // delegate's should-change function. It may hide changed() and editingChanged() to do more when
 // the text or the editing changes.
 template <class Self, class Widget>
-class EditableInput : public Widget, public KeyboardClient {
+class EditableInput : public Widget, public KeyboardClient, public ShowsText, public PaintsBackground {
 public:
     KeyboardType keyboardType() const override { return m_keyboardType; }
     void setKeyboardType(KeyboardType type);
@@ -41,6 +42,7 @@ public:
     void setTextColor(const QColor& color);
     QColor backgroundColor() const { return m_frame.background; }
     void setBackgroundColor(const QColor& color);
+    QColor paintedBackground() const override { return m_frame.background; }
     // A frame of the given width and colour along the input's bounds; 0 for none.
     void setBorder(double width, const QColor& color);
     void setCornerRadius(double radius);

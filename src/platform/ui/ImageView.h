@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
 // Shows a picture in its frame. It does not take touches unless user interaction is enabled:
 // presses go through to what lies under it.
-class ImageView : public QWidget {
+class ImageView : public QWidget, public PaintsBackground {
 public:
     enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
 
@@ -36,6 +38,8 @@ public:
     QRectF imageRect() const;
 
     QSize sizeHint() const override;
+
+    QColor paintedBackground() const override { return m_background; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

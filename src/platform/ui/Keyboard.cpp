@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +24,7 @@ constexpr QColor kKeyShadow{0x89, 0x8a, 0x8d};
 constexpr int kGap = 6;
 
 // One key: a rounded face with its title. It never takes the focus, so the input keeps it.
-class KeyboardKey final : public QAbstractButton {
+class KeyboardKey final : public QAbstractButton, public ShowsText, public PaintsBackground {
 public:
     KeyboardKey(const QString& title, bool special, QWidget* parent)
         : QAbstractButton(parent)
@@ -32,6 +33,18 @@ public:
         setText(title);
         setFocusPolicy(Qt::NoFocus);
         setFont(systemFont(special ? 15 : 22));
+    }
+
+    PaintedText paintedText() const override
+    {
+        return {text(), QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, width()), font(), Qt::black};
+    }
+
+    QColor paintedBackground() const override
+    {
+        if (isDown())
+            return m_special ? kKeyFace : kSpecialKeyFace;
+        return m_special ? kSpecialKeyFace : kKeyFace;
     }
 
 protected:
@@ -45,13 +58,11 @@ protected:
         painter.fillPath(shadow, kKeyShadow);
         QPainterPath path;
         path.addRoundedRect(face, 5, 5);
-        QColor fill = m_special ? kSpecialKeyFace : kKeyFace;
-        if (isDown())
-            fill = m_special ? kKeyFace : kSpecialKeyFace;
-        painter.fillPath(path, fill);
-        painter.setPen(Qt::black);
-        painter.setFont(font());
-        painter.drawText(face, Qt::AlignCenter, text());
+        painter.fillPath(path, paintedBackground());
+        const PaintedText title = paintedText();
+        painter.setPen(title.color);
+        painter.setFont(title.font);
+        painter.drawText(face, Qt::AlignCenter, title.shown);
     }
 
 private:
@@ -248,10 +259,15 @@ bool Keyboard::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QColor Keyboard::paintedBackground() const
+{
+    return kBackground;
+}
+
 void Keyboard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    painter.fillRect(rect(), paintedBackground());
 }
 
 QAbstractButton* Keyboard::addKey(const QString& title, const QString& objectName, QRect frame,

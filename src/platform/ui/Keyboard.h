@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/KeyboardInput.h"
+#include "platform/ui/PaintedText.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,7 +28,7 @@ class QAbstractButton;
 // input checks the change as for any typing). Object names: "keyboard" for the area,
 // "keyboardKey" for the keys, "keyboardDelete", "keyboardReturn", "keyboardShift",
 // "keyboardMode" for the special keys.
-class Keyboard : public QWidget {
+class Keyboard : public QWidget, public PaintsBackground {
 public:
     static constexpr int kHeight = 216;
     static constexpr double kAnimationDuration = 0.25;
@@ -54,6 +55,8 @@ public:
 
     // Looks at the input again after its keyboard type, return key or input view changed.
     void reloadInputViews(KeyboardClient* client);
+
+    QColor paintedBackground() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,8 @@ constexpr int kMinimumFontPixels = 6;
 Label::Label(QWidget* parent)
     : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
     setFont(systemFont(17));
     setAttribute(Qt::WA_TranslucentBackground, false);
 }
@@ -143,6 +145,12 @@ QSize Label::sizeThatFits(int width) const
 QSize Label::sizeHint() const
 {
     return sizeThatFits(m_lines == 1 ? 0 : width());
+}
+
+PaintedText Label::paintedText() const
+{
+    const QFont font = effectiveFont();
+    return {text(), layoutLines(font, width()).join(QLatin1Char('\n')), font, m_textColor};
 }
 
 void Label::paintEvent(QPaintEvent*)

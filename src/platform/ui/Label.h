@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
+
 #include <QColor>
 #include <QLabel>
 
 // A text in its frame: one line (the tail elided) by default; numberOfLines 0 wraps without a
 // limit, n > 1 wraps to at most n lines. Vertically centred. With adjustsFontSizeToFitWidth
-// a one-line text is drawn smaller until it fits.
-class Label : public QLabel {
+// a one-line text is drawn smaller until it fits. The text is plain text, drawn as it stands:
+// a label never reads markup in it.
+class Label : public QLabel, public ShowsText, public PaintsBackground {
 public:
     explicit Label(QWidget* parent = nullptr);
     explicit Label(const QString& text, QWidget* parent = nullptr);
@@ -35,6 +38,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
+
+    PaintedText paintedText() const override;
+    QColor paintedBackground() const override { return m_background; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,21 +2,19 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
 
 #include <QAbstractScrollArea>
-#include <QLabel>
 
 LoadMoreFooter::LoadMoreFooter(QAbstractScrollArea* area, Action action)
     : RefreshControl(area, Edge::Bottom, kHeight, std::move(action))
-    , m_title(new QLabel(this))
+    , m_title(new Label(this))
 {
     setObjectName("loadMoreFooter");
     m_title->setObjectName("loadMoreFooterTitle");
     m_title->setFont(boldSystemFont(14));
-    m_title->setAlignment(Qt::AlignCenter);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, Colors::greyText);
-    m_title->setPalette(palette);
+    m_title->setTextAlignment(Qt::AlignHCenter);
+    m_title->setTextColor(Colors::greyText);
     stateChanged(State::Idle);
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/RefreshControl.h"
 
-class QLabel;
+class Label;
 
 // The load-more footer of a scroll area (a table or a scroll view): 44 points at the bottom of
 // the area, above its bottom inset. Pulled up with the area scrolled to its end it shows the
@@ -37,7 +37,7 @@ private:
     // Before it loads, the footer shows its title alone.
     bool showsFrame() const override { return isRefreshing(); }
 
-    QLabel* m_title;
+    Label* m_title;
     QString m_idleTitle = QStringLiteral("上拉加载更多");
     bool m_refreshingTitleHidden = false;
 };

@@ -5,9 +5,9 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 
-#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,15 +22,13 @@ const QColor kDefaultBar{248, 248, 248};
 NavigationBar::NavigationBar(QWidget* parent)
     : QWidget(parent)
     , m_tint(Colors::systemTint)
-    , m_title(new QLabel(this))
+    , m_title(new Label(this))
 {
     setObjectName("navigationBar");
     m_title->setObjectName("navigationTitle");
     m_title->setFont(boldSystemFont(17));
-    m_title->setAlignment(Qt::AlignCenter);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    m_title->setPalette(palette);
+    m_title->setTextAlignment(Qt::AlignHCenter);
+    m_title->setTextColor(Qt::black);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(375, kHeight);
 }
@@ -42,15 +40,13 @@ QFont NavigationBar::titleFont() const
 
 QColor NavigationBar::titleColor() const
 {
-    return m_title->palette().color(QPalette::WindowText);
+    return m_title->textColor();
 }
 
 void NavigationBar::setTitleTextAttributes(const QFont& font, const QColor& color)
 {
     m_title->setFont(font);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, color);
-    m_title->setPalette(palette);
+    m_title->setTextColor(color);
     layoutContent();
 }
 
@@ -273,8 +269,6 @@ void NavigationBar::layoutContent()
     // The title stays centred on the bar, between the items.
     const int side = kSideMargin + std::max(leftWidth, rightWidth) + 4;
     m_title->setGeometry(side, kStatusBarHeight, std::max(0, width - 2 * side), kBarHeight);
-    m_title->setText(QFontMetrics(m_title->font()).elidedText(m_item ? m_item->title() : QString(),
-                                                               Qt::ElideRight, m_title->width()));
     if (QWidget* view = m_titleView.data()) {
         QSize size = view->size();
         if (size.isEmpty())
@@ -291,13 +285,18 @@ void NavigationBar::resizeEvent(QResizeEvent* event)
     layoutContent();
 }
 
-void NavigationBar::paintEvent(QPaintEvent*)
+QColor NavigationBar::paintedBackground() const
 {
-    QPainter painter(this);
     QColor background = m_barTint.isValid() ? m_barTint : kDefaultBar;
     if (m_translucent)
         background.setAlphaF(std::min(background.alphaF(), 0.94f));
-    painter.fillRect(rect(), background);
+    return background;
+}
+
+void NavigationBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), paintedBackground());
     if (!m_shadowHidden)
         painter.fillRect(QRect(0, height() - 1, width(), 1), Colors::barHairline);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/PaintedText.h"
 
 #include <QColor>
 #include <QPointer>
@@ -10,13 +11,14 @@
 #include <memory>
 
 class BarButtonItem;
+class Label;
 class NavigationItem;
-class QLabel;
 
 // The bar at the top of a navigation stack: 64 points high, the upper 20 under the status
 // bar. It shows the top screen's navigation item: the title (bold 17) or title view in the
-// middle, the left item at the left, the right item at the right.
-class NavigationBar : public QWidget {
+// middle, the left item at the left, the right item at the right. A title too long for the room
+// between the items is elided.
+class NavigationBar : public QWidget, public PaintsBackground {
 public:
     static constexpr int kStatusBarHeight = 20;
     static constexpr int kBarHeight = 44;
@@ -54,6 +56,8 @@ public:
     Button* leftButton() const;
     Button* rightButton() const;
 
+    QColor paintedBackground() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -75,7 +79,7 @@ private:
     QColor m_tint;
     bool m_shadowHidden = false;
     NavigationItem* m_item = nullptr;
-    QLabel* m_title;
+    Label* m_title;
     QPointer<QWidget> m_titleView;
     QPointer<Button> m_left;
     QPointer<Button> m_right;

@@ -164,6 +164,17 @@ void PickerView::paintEvent(QPaintEvent*)
     painter.drawLine(QPointF(0, band), QPointF(width(), band));
     painter.drawLine(QPointF(0, band + kRowHeight), QPointF(width(), band + kRowHeight));
 
+    for (const DrawnRow& drawn : drawnRows()) {
+        painter.setFont(drawn.font);
+        painter.setPen(drawn.inBand ? QColor(Qt::black) : kFarRow);
+        painter.drawText(drawn.box, Qt::AlignCenter, drawn.shown);
+    }
+}
+
+QList<PickerView::DrawnRow> PickerView::drawnRows() const
+{
+    QList<DrawnRow> rows;
+    const double band = bandTop();
     const int count = numberOfRows();
     for (int row = 0; row < count; ++row) {
         const double top = band + (row - m_selected) * static_cast<double>(kRowHeight) + m_dragOffset;
@@ -173,10 +184,20 @@ void PickerView::paintEvent(QPaintEvent*)
         QFont font = this->font();
         if (!inBand)
             font.setPixelSize(std::max(1, font.pixelSize() - 2));
-        painter.setFont(font);
-        painter.setPen(inBand ? QColor(Qt::black) : kFarRow);
         const QRectF box(8, top, width() - 16, kRowHeight);
-        painter.drawText(box, Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(m_titles.at(row), Qt::ElideRight, width() - 16));
+        rows.push_back({row, box, inBand, font,
+                        QFontMetricsF(font).elidedText(m_titles.at(row), Qt::ElideRight, box.width())});
     }
+    return rows;
+}
+
+PaintedText PickerView::paintedText() const
+{
+    QStringList titles;
+    QStringList shown;
+    for (const DrawnRow& drawn : drawnRows()) {
+        titles << m_titles.at(drawn.row);
+        shown << drawn.shown;
+    }
+    return {titles.join(QLatin1Char('\n')), shown.join(QLatin1Char('\n')), font(), Qt::black};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -17,7 +19,9 @@
 // didSelectRow tells of a person's turn only: once each time a turn comes to rest on a row
 // (a click on the row already selected counts as choosing it). selectRow and reloads never
 // call it.
-class PickerView : public QWidget {
+//
+// Titles are plain text; one too long for the wheel's width is elided.
+class PickerView : public QWidget, public ShowsText {
 public:
     struct DataSource {
         std::function<int(PickerView* picker)> numberOfRows;
@@ -55,6 +59,9 @@ public:
 
     QSize sizeHint() const override { return {320, kDefaultHeight}; }
 
+    // The rows on show, top to bottom, one a line; in the font of the selected row.
+    PaintedText paintedText() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +71,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // A row as it is drawn now.
+    struct DrawnRow {
+        int row;
+        QRectF box;
+        bool inBand;
+        QFont font;
+        QString shown;
+    };
+    QList<DrawnRow> drawnRows() const;
+
     void load();
     // Where the selected row is drawn: the middle band's top.
     double bandTop() const;

@@ -4,21 +4,19 @@
 #include "platform/core/Environment.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
 
 #include <QAbstractScrollArea>
 #include <QDateTime>
-#include <QLabel>
 
 namespace {
-QLabel* makeLabel(QWidget* parent, const char* name, const QFont& font)
+Label* makeLabel(QWidget* parent, const char* name, const QFont& font)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new Label(parent);
     label->setObjectName(name);
     label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Colors::greyText);
-    label->setPalette(palette);
+    label->setTextAlignment(Qt::AlignHCenter);
+    label->setTextColor(Colors::greyText);
     return label;
 }
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/ui/RefreshControl.h"
 
-class QLabel;
+class Label;
 
 // The pull-down refresh of a scroll area (a table or a scroll view): 54 points at the top of
 // the area, under its top inset. Beside the turning frame it shows a state text and the time
@@ -34,8 +34,8 @@ private:
     void stateChanged(State previous) override;
     QList<QWidget*> visibleLabels() const override;
 
-    QLabel* m_state;
-    QLabel* m_time;
+    Label* m_state;
+    Label* m_time;
     bool m_stateHidden = false;
     bool m_timeHidden = false;
     double m_lastUpdated = 0;  // seconds since 1970; 0 before the first refresh ended

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -16,7 +18,7 @@ class TextField;
 // Every change a person makes to the text (typing, deleting, pasting, the clear button) is
 // told to the delegate with the whole new text, also when it becomes empty; setText tells
 // nothing. The return key tells the delegate's search function and ends the editing.
-class SearchBar : public QWidget {
+class SearchBar : public QWidget, public PaintsBackground {
 public:
     static constexpr QColor kBarBackground{0xc9, 0xc9, 0xce};
     static constexpr int kFieldHeight = 28;
@@ -46,6 +48,8 @@ public:
 
     TextField* textField() const { return m_field; }
     Button* cancelButton() const { return m_cancel; }
+
+    QColor paintedBackground() const override { return kBarBackground; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -4,6 +4,7 @@
 #include "platform/ui/Fonts.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,19 +12,40 @@ namespace {
 
 constexpr double kCornerRadius = 4.0;
 
-// A segment takes the taps; the control draws it.
-class Segment final : public QAbstractButton {
+// A segment takes the taps and draws its title; the control draws the fills and lines under it.
+class Segment final : public QAbstractButton, public ShowsText {
 public:
-    Segment(const QString& title, QWidget* parent)
-        : QAbstractButton(parent)
+    Segment(const QString& title, int index, SegmentedControl* control)
+        : QAbstractButton(control)
+        , m_index(index)
+        , m_control(control)
     {
         setText(title);
         setObjectName("segment");
         setFocusPolicy(Qt::NoFocus);
     }
 
+    PaintedText paintedText() const override
+    {
+        const QFont font = m_control->font();
+        return {text(), QFontMetricsF(font).elidedText(text(), Qt::ElideRight, width()), font,
+                m_control->titleColor(m_index)};
+    }
+
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    void paintEvent(QPaintEvent*) override
+    {
+        const PaintedText title = paintedText();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(title.font);
+        painter.setPen(title.color);
+        painter.drawText(rect(), Qt::AlignCenter, title.shown);
+    }
+
+private:
+    int m_index;
+    SegmentedControl* m_control;
 };
 
 }  // namespace
@@ -67,7 +89,7 @@ void SegmentedControl::rebuild()
     qDeleteAll(m_segments);
     m_segments.clear();
     for (int i = 0; i < numberOfSegments(); ++i) {
-        auto* segment = new Segment(m_items.at(i), this);
+        auto* segment = new Segment(m_items.at(i), i, this);
         connect(segment, &QAbstractButton::clicked, this, [this, i] { tapped(i); });
         segment->show();
         m_segments << segment;
@@ -92,6 +114,13 @@ void SegmentedControl::resizeEvent(QResizeEvent* event)
     layoutSegments();
 }
 
+QColor SegmentedControl::titleColor(int index) const
+{
+    if (index != m_selected)
+        return m_tint;
+    return m_background.isValid() ? m_background : QColor(Qt::white);
+}
+
 void SegmentedControl::tapped(int index)
 {
     if (index == m_selected)
@@ -112,7 +141,6 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     frame.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
     if (m_background.isValid())
         painter.fillPath(frame, m_background);
-    const QColor titleOnTint = m_background.isValid() ? m_background : QColor(Qt::white);
 
     painter.save();
     painter.setClipPath(frame);
@@ -127,9 +155,6 @@ void SegmentedControl::paintEvent(QPaintEvent*)
             painter.setPen(QPen(m_tint, 1.0));
             painter.drawLine(box.topLeft(), box.bottomLeft());
         }
-        painter.setPen(selected ? titleOnTint : m_tint);
-        painter.setFont(font());
-        painter.drawText(box, Qt::AlignCenter, m_items.at(i));
     }
     painter.restore();
     painter.setPen(QPen(m_tint, 1.0));

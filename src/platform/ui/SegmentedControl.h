@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
+
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
@@ -12,8 +14,9 @@ class QAbstractButton;
 // background colour; the others the other way round, inside a tinted rounded frame. A tap on
 // a segment that is not selected selects it and runs the action; setting the selection from
 // code runs nothing. Each segment is a button whose text is its title (object name
-// "segment"), so that it can be found and tapped like any button.
-class SegmentedControl : public QWidget {
+// "segment"), so that it can be found and tapped like any button, and which draws its title,
+// plain and elided when too long.
+class SegmentedControl : public QWidget, public PaintsBackground {
 public:
     using Action = std::function<void(SegmentedControl* control)>;
     static constexpr int kNoSegment = -1;
@@ -36,6 +39,11 @@ public:
 
     // Runs after a person changed the selection.
     void setAction(Action action) { m_action = std::move(action); }
+
+    QColor paintedBackground() const override { return m_background; }
+    // The colour of a segment's title: the background's on the selected one, the tint's on
+    // the others.
+    QColor titleColor(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

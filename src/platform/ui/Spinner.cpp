@@ -3,9 +3,9 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Scheduler.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -53,15 +53,13 @@ Spinner* Spinner::showOver(QWidget* view, const QString& text)
 Spinner::Spinner(QWidget* host, QWidget* view, const QString& text)
     : QWidget(host)
     , m_view(view)
-    , m_label(new QLabel(text, this))
+    , m_label(new Label(text, this))
 {
     setObjectName("spinner");
     m_label->setObjectName("spinnerText");
     m_label->setFont(boldSystemFont(16));
-    m_label->setAlignment(Qt::AlignCenter);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_label->setPalette(palette);
+    m_label->setTextAlignment(Qt::AlignHCenter);
+    m_label->setTextColor(Qt::white);
     m_label->setVisible(!text.isEmpty());
     layoutOver();
     // The spinner goes with the view it covers.
@@ -88,9 +86,8 @@ void Spinner::layoutOver()
 
     QSize textSize;
     if (!m_label->text().isEmpty()) {
-        const QFontMetrics metrics(m_label->font());
-        textSize = QSize(std::min(metrics.horizontalAdvance(m_label->text()) + 2, std::max(0, area.width() - 80)),
-                         metrics.height());
+        const QSize needed = m_label->sizeThatFits();
+        textSize = QSize(std::min(needed.width() + 2, std::max(0, area.width() - 80)), needed.height());
     }
     const int contentWidth = std::max(kIndicator, textSize.width());
     const int contentHeight = kIndicator + (textSize.isEmpty() ? 0 : kGap + textSize.height());

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class QLabel;
+class Label;
 class TimerHandle;
 
 // The busy indicator: a dark rounded box with turning spokes and an optional text
@@ -33,7 +33,7 @@ private:
     void layoutOver();
 
     QPointer<QWidget> m_view;
-    QLabel* m_label;
+    Label* m_label;
     QRect m_box;
     int m_phase = 0;
     std::shared_ptr<TimerHandle> m_ticker;

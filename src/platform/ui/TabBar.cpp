@@ -4,6 +4,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -60,11 +61,21 @@ void TabBarButton::paintEvent(QPaintEvent*)
                            QRectF(image.rect()));
     }
     if (!m_item.title.isEmpty()) {
-        painter.setFont(systemFont(10));
-        painter.setPen(selected ? m_selected : m_normal);
+        const PaintedText title = paintedText();
+        painter.setFont(title.font);
+        painter.setPen(title.color);
         const QRect titleRect(0, height() - kTitleBottom - kTitleHeight, width(), kTitleHeight);
-        painter.drawText(titleRect, Qt::AlignCenter, m_item.title);
+        painter.drawText(titleRect, Qt::AlignCenter, title.shown);
     }
+}
+
+PaintedText TabBarButton::paintedText() const
+{
+    if (m_item.title.isEmpty())
+        return {};
+    const QFont font = systemFont(10);
+    return {m_item.title, QFontMetricsF(font).elidedText(m_item.title, Qt::ElideRight, width()), font,
+            m_isSelected ? m_selected : m_normal};
 }
 
 TabBar::TabBar(QWidget* parent)
@@ -156,9 +167,14 @@ void TabBar::resizeEvent(QResizeEvent* event)
     layoutButtons();
 }
 
+QColor TabBar::paintedBackground() const
+{
+    return m_barTint.isValid() ? m_barTint : kDefaultBar;
+}
+
 void TabBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_barTint.isValid() ? m_barTint : kDefaultBar);
+    painter.fillRect(rect(), paintedBackground());
     painter.fillRect(QRect(0, 0, width(), 1), Colors::barHairline);
 }

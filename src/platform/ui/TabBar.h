@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
 #include "platform/ui/ViewController.h"
 
 #include <QAbstractButton>
@@ -9,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-// One tab of the bar: its image above its title.
-class TabBarButton : public QAbstractButton {
+// One tab of the bar: its image above its title (elided when wider than the tab).
+class TabBarButton : public QAbstractButton, public ShowsText {
 public:
     explicit TabBarButton(QWidget* parent = nullptr);
 
@@ -19,6 +20,9 @@ public:
     void setColors(const QColor& normal, const QColor& selected);
     bool isSelected() const { return m_isSelected; }
     void setSelected(bool selected);
+
+    // A tab without a title draws no text.
+    PaintedText paintedText() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,7 +35,7 @@ private:
 };
 
 // The bar at the bottom of a TabBarController, 49 points high, its items side by side.
-class TabBar : public QWidget {
+class TabBar : public QWidget, public PaintsBackground {
 public:
     static constexpr int kHeight = 49;
 
@@ -54,6 +58,8 @@ public:
 
     // Called with the index of a tapped item.
     void setOnSelect(std::function<void(int)> onSelect) { m_onSelect = std::move(onSelect); }
+
+    QColor paintedBackground() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -199,11 +199,16 @@ void TableViewCell::resizeEvent(QResizeEvent*)
     layoutSubviews();
 }
 
+QColor TableViewCell::paintedBackground() const
+{
+    const bool showsSelection = m_selectionStyle != SelectionStyle::None && (m_selected || m_highlighted);
+    return showsSelection ? kSelectedBackground : m_background;
+}
+
 void TableViewCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool showsSelection = m_selectionStyle != SelectionStyle::None && (m_selected || m_highlighted);
-    const QColor fill = showsSelection ? kSelectedBackground : m_background;
+    const QColor fill = paintedBackground();
     if (fill.isValid() && fill.alpha() > 0)
         painter.fillRect(rect(), fill);
 

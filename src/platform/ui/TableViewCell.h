@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -15,7 +17,7 @@ class Label;
 // Default: image, then the text, one line, vertically centred.
 // Subtitle: the text with the detail text (smaller) under it.
 // Value1: the text on the left, the detail text right-aligned in grey.
-class TableViewCell : public QWidget {
+class TableViewCell : public QWidget, public PaintsBackground {
 public:
     enum class Style { Default, Subtitle, Value1 };
     enum class AccessoryType { None, DisclosureIndicator };
@@ -47,6 +49,8 @@ public:
     // White by default; a transparent colour lets the table's background show.
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor& color);
+    // The background, or the selected one while that shows.
+    QColor paintedBackground() const override;
 
     // Selected: the row is the table's selected row. Highlighted: a finger is on it. With the
     // Default selection style either shows the selected background.

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 // A field nobody sees, on which an edit is tried out before it reaches the real one.
 class ShadowLineEdit final : public QLineEdit {
@@ -19,6 +21,7 @@ public:
 namespace {
 
 constexpr QColor kRoundedBorder{0xcc, 0xcc, 0xcc};
+constexpr int kLineEditMargin = 2;  // the line edit's own margin beside its text
 
 QIcon clearIcon()
 {
@@ -230,7 +233,7 @@ void TextField::changed()
 
 // --- looks --------------------------------------------------------------------------------
 
-void TextField::paintEvent(QPaintEvent* event)
+InputFrame TextField::shownFrame() const
 {
     // A rounded rect is a thin grey rounded frame on white where nothing else was set.
     InputFrame frame = inputFrame();
@@ -244,6 +247,52 @@ void TextField::paintEvent(QPaintEvent* event)
     }
     if (!frame.borderColor.isValid())
         frame.borderColor = kRoundedBorder;
-    paintInputFrame(*this, frame);
+    return frame;
+}
+
+void TextField::paintEvent(QPaintEvent* event)
+{
+    paintInputFrame(*this, shownFrame());
     QLineEdit::paintEvent(event);
+}
+
+QRect TextField::textRect() const
+{
+    // As the line edit lays its text out: the style's contents, less the text margins and a
+    // margin of two points, less the buttons (the clear button) at the sides.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    QRect rect = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    rect = rect.marginsRemoved(textMargins()).adjusted(kLineEditMargin, 0, -kLineEditMargin, 0);
+    for (QObject* child : children()) {
+        auto* side = qobject_cast<QWidget*>(child);
+        if (!side || !side->isVisibleTo(this))
+            continue;
+        if (side->geometry().center().x() > width() / 2)
+            rect.setRight(std::min(rect.right(), side->geometry().left() - 1));
+        else
+            rect.setLeft(std::max(rect.left(), side->geometry().right() + 1));
+    }
+    return rect;
+}
+
+PaintedText TextField::paintedText() const
+{
+    const QRect area = textRect();
+    const QFontMetricsF metrics(font());
+    if (text().isEmpty()) {
+        const QString shown = metrics.elidedText(placeholder(), Qt::ElideRight, area.width());
+        return {placeholder(), shown, font(), placeholderColor()};
+    }
+    const QString display = displayText();
+    PaintedText painted{display, display, font(), textColor()};
+    if (metrics.horizontalAdvance(display) <= area.width())
+        return painted;
+    // Scrolled: the characters between the edges, as the field itself places them.
+    auto* field = const_cast<TextField*>(this);
+    const int y = area.center().y();
+    const int first = field->cursorPositionAt(QPoint(area.left(), y));
+    const int last = field->cursorPositionAt(QPoint(area.right(), y));
+    painted.shown = display.mid(first, last - first);
+    return painted;
 }

@@ -77,6 +77,11 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // The part of the text that shows between the field's edges (the field scrolls a long text
+    // to keep the caret in view); the placeholder, elided, while the text is empty.
+    PaintedText paintedText() const override;
+    QColor paintedBackground() const override { return shownFrame().background; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -95,6 +100,10 @@ private:
     void editingChanged() { updateClearButton(); }
     void clearButtonTapped();
     void updateClearButton();
+    // The input frame as drawn: a rounded rect fills in what was not set.
+    InputFrame shownFrame() const;
+    // Where the text is drawn, in the field's coordinates.
+    QRect textRect() const;
 
     Delegate m_delegate;
     ClearButtonMode m_clearButtonMode = ClearButtonMode::Never;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 // A text view nobody sees, on which an edit is tried out before it reaches the real one.
 class ShadowPlainTextEdit final : public QPlainTextEdit {
@@ -29,6 +31,9 @@ TextView::TextView(QWidget* parent)
     setUndoRedoEnabled(false);
     setTabChangesFocus(false);
     setFont(systemFont(12));
+    // As on the phone: a long text scrolls without a desktop scroll bar beside it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Qt::black);
@@ -155,6 +160,42 @@ void TextView::changed()
 }
 
 // --- looks --------------------------------------------------------------------------------
+
+PaintedText TextView::paintedText() const
+{
+    const QRectF area = viewport()->rect();
+    // A line shows when the whole of it is inside the view (half a point spare for rounding).
+    const auto showsWhole = [&area](const QRectF& line) {
+        return line.top() >= area.top() - 0.5 && line.bottom() <= area.bottom() + 0.5;
+    };
+    QStringList lines;
+    if (text().isEmpty()) {
+        if (placeholder().isEmpty())
+            return {QString(), QString(), font(), textColor()};
+        // The placeholder is drawn wrapped from the top of the first line.
+        const double margin = document()->documentMargin();
+        const double lineSpacing = QFontMetricsF(font()).lineSpacing();
+        double top = contentOffset().y() + margin;
+        for (const QString& line : TextMetrics::lines(placeholder(), font(), area.width() - 2 * margin)) {
+            if (showsWhole(QRectF(0, top, area.width(), lineSpacing)))
+                lines << line;
+            top += lineSpacing;
+        }
+        return {placeholder(), lines.join(QLatin1Char('\n')), font(), palette().color(QPalette::PlaceholderText)};
+    }
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF blockArea = blockBoundingGeometry(block).translated(contentOffset());
+        if (blockArea.top() > area.bottom())
+            break;
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (showsWhole(line.rect().translated(blockArea.topLeft())))
+                lines << block.text().mid(line.textStart(), line.textLength());
+        }
+    }
+    return {text(), lines.join(QLatin1Char('\n')), font(), textColor()};
+}
 
 bool TextView::event(QEvent* event)
 {

@@ -9,7 +9,8 @@
 
 class ShadowPlainTextEdit;
 
-// A text input of several lines. While it is edited the window's keyboard shows.
+// A text input of several lines. While it is edited the window's keyboard shows. A text longer
+// than the view scrolls (the caret stays in view; the wheel scrolls it), with no scroll bar.
 //
 // Every change a person makes (typing, the return key's line break, deleting, pasting, an
 // input method's commit, the keyboard area's keys) is first offered to the delegate's
@@ -54,6 +55,10 @@ public:
     void setTextAlignment(Qt::Alignment alignment);
 
     QWidget* inputView() const override { return nullptr; }
+
+    // The lines that show whole in the view, as it has scrolled; the placeholder while the
+    // text is empty.
+    PaintedText paintedText() const override;
 
     bool hasMarkedText() const { return !m_markedText.isEmpty(); }
     QString markedText() const { return m_markedText; }

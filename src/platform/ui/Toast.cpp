@@ -3,9 +3,9 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Scheduler.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,18 +72,16 @@ Toast* Toast::present(QWidget* view, const QPixmap& image, const QString& text, 
 Toast::Toast(QWidget* host, const QPixmap& image, const QString& text, std::function<void()> completion)
     : QWidget(host)
     , m_image(image)
-    , m_label(new QLabel(text, this))
+    , m_label(new Label(text, this))
     , m_completion(std::move(completion))
 {
     setObjectName("toast");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setObjectName("toastText");
     m_label->setFont(systemFont(14));
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_label->setPalette(palette);
+    m_label->setTextAlignment(Qt::AlignHCenter);
+    m_label->setNumberOfLines(0);
+    m_label->setTextColor(Qt::white);
     m_label->setVisible(!text.isEmpty());
 }
 
@@ -106,10 +104,8 @@ void Toast::layoutOver(QWidget* view, int yOffset)
 
     QSize textSize;
     if (!m_label->text().isEmpty()) {
-        const QFontMetrics metrics(m_label->font());
-        const QRect bounding = metrics.boundingRect(QRect(0, 0, maxContent, 10000),
-                                                    Qt::AlignCenter | Qt::TextWordWrap, m_label->text());
-        textSize = QSize(std::min(bounding.width() + 2, maxContent), bounding.height());
+        const QSize needed = m_label->sizeThatFits(maxContent);
+        textSize = QSize(std::min(needed.width() + 2, maxContent), needed.height());
     }
     QSize imageSize = m_image.isNull() ? QSize() : m_image.deviceIndependentSize().toSize();
     const int gap = (!m_image.isNull() && !textSize.isEmpty()) ? kImageGap : 0;
@@ -134,6 +130,11 @@ void Toast::dismiss()
     deleteLater();
     if (auto completion = std::move(m_completion))
         completion();
+}
+
+QColor Toast::paintedBackground() const
+{
+    return kBoxColor;
 }
 
 void Toast::paintEvent(QPaintEvent*)

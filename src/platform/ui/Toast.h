@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PaintedText.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -7,13 +9,14 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
+class Label;
 class TimerHandle;
 
 // A short message in a dark translucent rounded box, centred over a view, removed after a
 // number of seconds (on the scheduler's clock). Several can stand at once. Toasts sit in the
-// window's overlay layer and let touches through. Object name "toast".
-class Toast : public QWidget {
+// window's overlay layer and let touches through. The text is plain text, wrapped to the box.
+// Object name "toast"; its text is the label "toastText".
+class Toast : public QWidget, public PaintsBackground {
 public:
     // Text only, in the 14-point system font.
     static Toast* showText(QWidget* view, const QString& text, double seconds = 1.0,
@@ -37,6 +40,8 @@ public:
     // Removes the toast now; the completion runs once.
     void dismiss();
 
+    QColor paintedBackground() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -47,7 +52,7 @@ private:
     void layoutOver(QWidget* view, int yOffset);
 
     QPixmap m_image;
-    QLabel* m_label;
+    Label* m_label;
     std::function<void()> m_completion;
     std::shared_ptr<TimerHandle> m_timer;
     bool m_dismissed = false;
