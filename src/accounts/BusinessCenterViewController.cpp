@@ -9,7 +9,6 @@
 #include "platform/core/Environment.h"
 #include "platform/core/ModelMapper.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Scheduler.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Colors.h"
@@ -17,12 +16,12 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Spinner.h"
 #include "platform/ui/TapGesture.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
+#include "shell/OverlayRequest.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/widgets/ColorHelper.h"
 #include "shell/widgets/PictureUrl.h"
@@ -152,27 +151,21 @@ void BusinessCenterViewController::showEmptyHeader()
 void BusinessCenterViewController::loadData()
 {
     auto stack = navigationController();
-    QPointer<QWidget> overlaid = stack ? stack->view() : view();
-    Spinner::showOver(overlaid);
     auto self = std::static_pointer_cast<BusinessCenterViewController>(shared_from_this());
-    env::scheduler().background([self, overlaid] {
-        ApiRequest::get(ApiRequest::baseUrl(), QStringLiteral("v3/vkt/api/user"), ApiRequest::sessionParams(),
-            [self](const QJsonObject& answer) {
-                if (ApiResponse::isSuccess(answer))
-                    self->accountArrived(answer);
-                else
-                    qCInfo(lcCentre) << "the account was refused; the centre stays as it was";
-            },
-            [self](const HttpError&) {
-                self->showEmptyHeader();
-                AccountRequests::showNetworkFailure(*self);
-            });
-        // The overlay goes as soon as the request is on its way.
-        env::scheduler().main([overlaid] {
-            if (overlaid)
-                Spinner::hideFrom(overlaid);
+    // Handed over on a background queue; the overlay goes as soon as the request is on its way.
+    OverlayRequest::get(
+        stack ? stack->view() : view(), ApiRequest::baseUrl(), QStringLiteral("v3/vkt/api/user"),
+        ApiRequest::sessionParams(),
+        [self](const QJsonObject& answer) {
+            if (ApiResponse::isSuccess(answer))
+                self->accountArrived(answer);
+            else
+                qCInfo(lcCentre) << "the account was refused; the centre stays as it was";
+        },
+        [self](const HttpError&) {
+            self->showEmptyHeader();
+            AccountRequests::showNetworkFailure(*self);
         });
-    });
 }
 
 void BusinessCenterViewController::accountArrived(const QJsonObject& answer)

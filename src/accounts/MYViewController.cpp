@@ -237,11 +237,10 @@ void MYViewController::picked(const QImage& edited)
         qCInfo(lcProfile) << "the picked picture has no size; nothing is saved";
         return;
     }
-    std::weak_ptr<MYViewController> weak = std::static_pointer_cast<MYViewController>(shared_from_this());
-    env::scheduler().after(kSaveDelay, [weak, picture, data] {
-        if (auto self = weak.lock())
-            self->saveImage(picture, data);
-    });
+    // The delayed call holds the screen until the save has started: a picture chosen just
+    // before going back is still saved.
+    auto self = std::static_pointer_cast<MYViewController>(shared_from_this());
+    env::scheduler().after(kSaveDelay, [self, picture, data] { self->saveImage(picture, data); });
 }
 
 void MYViewController::saveImage(const QImage& picture, const QByteArray& data)

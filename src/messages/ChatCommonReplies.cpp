@@ -71,6 +71,9 @@ void ChatCommonReplies::deleteNormalText(const QString& replyId)
 
 void ChatCommonReplies::sendDeletion(const QString& replyId)
 {
+    if (m_deleting)
+        return;
+    m_deleting = true;
     QVariantMap params = ApiRequest::sessionParams();
     params.insert(QStringLiteral("id"), replyId);
     const auto chat = m_chat.weakSelf();
@@ -78,16 +81,26 @@ void ChatCommonReplies::sendDeletion(const QString& replyId)
         ApiRequest::baseUrl(), QString::fromLatin1(kDeletePath), params,
         [this, chat](const QJsonObject& answer) {
             auto screen = chat.lock();
-            if (!screen || !ApiResponse::isSuccess(answer))
+            if (!screen)
                 return;
-            // The list is asked for again for the popup kept, shown or not.
+            if (!ApiResponse::isSuccess(answer)) {
+                m_deleting = false;
+                return;
+            }
+            // The deleted reply shows until the list comes again: the next deletion waits for
+            // the toast. The list is asked for again for the popup kept, shown or not.
             Toast::showText(screen->view(), ApiResponse::message(answer), 1.0, [this, chat] {
-                if (chat.lock() && m_replyView)
+                if (!chat.lock())
+                    return;
+                m_deleting = false;
+                if (m_replyView)
                     getDataWithView(m_replyView.data());
             });
         },
-        [chat](const HttpError&) {
-            if (auto screen = chat.lock())
+        [this, chat](const HttpError&) {
+            if (auto screen = chat.lock()) {
+                m_deleting = false;
                 screen->showNetworkFailure();
+            }
         });
 }

@@ -47,8 +47,7 @@ void ChatPictureMessages::getPic()
     m_bottomCreate = true;
 
     const QSize screen = Window::screenSize();
-    auto* panel = new ColorView(Qt::white, QRect(0, screen.height() - kPanelHeight, screen.width(), kPanelHeight),
-                                m_chat.view());
+    auto* panel = new ColorView(Qt::white, QRect(0, screen.height(), screen.width(), kPanelHeight), m_chat.view());
     panel->setObjectName(QStringLiteral("picturePanel"));
     panel->setHoldsPresses(true);
     const struct {
@@ -68,7 +67,15 @@ void ChatPictureMessages::getPic()
     panel->show();
     panel->raise();
     m_selctVIew = panel;
-    m_chat.placeOverPanel(kPanelHeight);
+    m_chat.placeOverPanel(panel);
+}
+
+QWidget* ChatPictureMessages::takePanel()
+{
+    m_bottomCreate = false;
+    QWidget* panel = m_selctVIew.data();
+    m_selctVIew.clear();
+    return panel;
 }
 
 void ChatPictureMessages::removePanel()
@@ -256,9 +263,11 @@ void ChatPictureMessages::uploadPhoto(const QImage& photo)
 
 void ChatPictureMessages::boxFadesOut()
 {
+    if (!m_box)
+        return;
     const auto alive = chat();
     PictureUploadBox* box = m_box.get();
-    env::scheduler().after(PictureUploadBox::kFadeDuration, [this, alive, box] {
+    box->fadeOut([this, alive, box] {
         if (alive.lock() && m_box.get() == box)
             m_box.reset();
     });

@@ -49,6 +49,8 @@ public:
     void uploadfail();
     // Takes the panel away and clears its flag.
     void removePanel();
+    // Clears the flag and hands the panel over to the caller, which takes it away.
+    QWidget* takePanel();
 
 private:
     std::weak_ptr<SendPrivateMessagesViewController> chat() const;

@@ -1,10 +1,14 @@
 #include "messages/PictureUploadBox.h"
 
+#include "platform/core/Scheduler.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ColorView.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
+
+#include <QGraphicsOpacityEffect>
 
 #include <cmath>
 
@@ -50,10 +54,68 @@ PictureUploadBox::PictureUploadBox(QWidget* screenView, qint64 count)
                          Colors::lightGrey, Qt::AlignRight | Qt::AlignVCenter);
     mask->show();
     mask->raise();
+
+    // An effect per widget at a time: the mask's while the whole appears, the box's as it
+    // fades out.
+    m_appearing = fade(mask, 0, 1, [this] { appearDone(); });
+}
+
+QGraphicsOpacityEffect* PictureUploadBox::fade(QWidget* view, double from, double to, std::function<void()> done)
+{
+    auto* effect = new QGraphicsOpacityEffect(view);
+    effect->setOpacity(from);
+    view->setGraphicsEffect(effect);
+    QPointer<QGraphicsOpacityEffect> guarded(effect);
+    m_animation = Animation::run(
+        kFadeDuration,
+        [guarded, from, to](double progress) {
+            if (guarded)
+                guarded->setOpacity(from + (to - from) * progress);
+        },
+        std::move(done));
+    return effect;
+}
+
+void PictureUploadBox::appearDone()
+{
+    if (!m_appearing)
+        return;
+    if (m_animation)
+        m_animation->invalidate();
+    if (m_mennban)
+        m_mennban->setGraphicsEffect(nullptr);  // deletes the effect
+    m_appearing.clear();
+}
+
+void PictureUploadBox::fadeOut(std::function<void()> gone)
+{
+    appearDone();
+    if (!m_back) {
+        if (gone)
+            gone();
+        return;
+    }
+    m_fading = fade(m_back, 1, 0, std::move(gone));
+}
+
+double PictureUploadBox::mennbanAlpha() const
+{
+    if (!m_mennban)
+        return 0;
+    return m_appearing ? m_appearing->opacity() : 1.0;
+}
+
+double PictureUploadBox::backAlpha() const
+{
+    if (!m_back)
+        return 0;
+    return m_fading ? m_fading->opacity() : 1.0;
 }
 
 PictureUploadBox::~PictureUploadBox()
 {
+    if (m_animation)
+        m_animation->invalidate();
     remove();
 }
 

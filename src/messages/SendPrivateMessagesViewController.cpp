@@ -201,18 +201,20 @@ QRect SendPrivateMessagesViewController::restingTableFrame() const
     return {0, 64, screen.width(), screen.height() - 113};
 }
 
-void SendPrivateMessagesViewController::placeOverPanel(int panelHeight)
+void SendPrivateMessagesViewController::placeOverPanel(QWidget* panel)
 {
     const QSize screen = Window::screenSize();
-    const int barTop = screen.height() - panelHeight - kBarHeight;
-    if (m_boom)
-        m_boom->move(0, barTop);
-    if (m_tableView)
-        m_tableView->setGeometry(0, barTop - (screen.height() - 113), screen.width(), screen.height() - 113);
+    const int panelTop = screen.height() - panel->height();
+    const int barTop = panelTop - kBarHeight;
+    m_motion.start({{panel, QRect(0, panelTop, screen.width(), panel->height())},
+                    {m_boom.data(), QRect(0, barTop, screen.width(), kBarHeight)},
+                    {m_tableView.data(), QRect(0, barTop - (screen.height() - 113), screen.width(), screen.height() - 113)}},
+                   kPanelMotionSeconds);
 }
 
 void SendPrivateMessagesViewController::placeAtRest()
 {
+    m_motion.finish();
     if (m_boom)
         m_boom->move(0, Window::screenSize().height() - kBarHeight);
     if (m_tableView)
@@ -361,6 +363,7 @@ bool SendPrivateMessagesViewController::inputShouldChange(const QString& replace
 {
     if (replacement != QLatin1String("\n"))
         return true;
+    m_motion.finish();
     if (m_tableView)
         m_tableView->setGeometry(restingTableFrame());
     sendcommentWithType(QStringLiteral("0"));
@@ -372,8 +375,17 @@ void SendPrivateMessagesViewController::rowTapped()
     if (m_mainTextView)
         m_mainTextView->resignFirstResponder();
     removeEmojiPanel();
-    m_pictures->removePanel();
-    placeAtRest();
+    // The bar comes down and the picture panel slides below the screen, then goes.
+    const QSize screen = Window::screenSize();
+    QPointer<QWidget> panel = m_pictures->takePanel();
+    QList<PanelMotion::Move> moves{{m_boom.data(), QRect(0, screen.height() - kBarHeight, screen.width(), kBarHeight)},
+                                   {m_tableView.data(), restingTableFrame()}};
+    if (panel)
+        moves.append({panel, QRect(0, screen.height(), screen.width(), panel->height())});
+    m_motion.start(moves, kPanelMotionSeconds, [panel] {
+        if (panel)
+            panel->deleteLater();
+    });
 }
 
 // ---- Sending
@@ -526,11 +538,11 @@ void SendPrivateMessagesViewController::getEmojiview()
     const QSize screen = Window::screenSize();
     auto* panel = new EmojiPanel(
         screen.width(), view(), [this](int number) { biaoqingClick(number); }, [this] { rebackTextView(); });
-    panel->move(0, screen.height() - EmojiPanel::kHeight);
+    panel->move(0, screen.height());
     panel->show();
     panel->raise();
     m_emojiview = panel;
-    placeOverPanel(EmojiPanel::kHeight);
+    placeOverPanel(panel);
 }
 
 void SendPrivateMessagesViewController::removeEmojiPanel()

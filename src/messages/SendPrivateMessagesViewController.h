@@ -3,6 +3,7 @@
 #include "messages/ChatInputBar.h"
 #include "messages/ChatRows.h"
 #include "messages/EmojiPanel.h"
+#include "messages/PanelMotion.h"
 #include "models/messages/ChatRecordModel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -105,11 +106,15 @@ public:
     void deleteNormalText(const QString& replyId);
 
     // ---- The input bar and table between the keyboard and the panels
+    static constexpr double kPanelMotionSeconds = 0.3;
     // The table's frame while nothing is raised: (0, 64, W, H - 113).
     QRect restingTableFrame() const;
-    // A panel of that height is up: the bar sits on it, the table's bottom on the bar.
-    void placeOverPanel(int panelHeight);
+    // Raises a panel (the emoji or the picture panel, placed just below the screen) in 0.3 s
+    // to the screen's bottom; the bar comes to sit on it and the table's bottom on the bar.
+    void placeOverPanel(QWidget* panel);
+    // The bar and the table at rest at once (a motion still running ends first).
     void placeAtRest();
+    bool isPanelMoving() const { return m_motion.isRunning(); }
     void removeEmojiPanel();
     // The network-failure toast over the screen, for 2 seconds.
     void showNetworkFailure();
@@ -162,5 +167,6 @@ private:
     std::unique_ptr<ChatPictureMessages> m_pictures;
     std::unique_ptr<ChatCommonReplies> m_replies;
     std::unique_ptr<KeyboardAvoidance> m_keyboardAvoidance;
+    PanelMotion m_motion;
     std::shared_ptr<RemoteImageLoader> m_loader;
 };

@@ -5,6 +5,11 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr double kTextFont = 17;
 }  // namespace
@@ -76,6 +81,11 @@ void UserMsgCell::layoutSubviews()
     const QRect content = contentView()->rect();
     // Where the cell's own text stands.
     m_text->setGeometry(kMargin, 0, std::max(0, content.width() - 2 * kMargin), content.height());
-    if (m_name)
-        m_name->setGeometry(83, 32, std::max(0, width() - 83), 15);
+    if (m_name) {
+        // The name's frame is 15 high at (83, 32); the 17-point font needs more on a desktop,
+        // and the row (80 high) has room above and below: it grows both ways about the same
+        // middle, beside the avatar's.
+        const int height = std::max(15, int(std::ceil(QFontMetricsF(m_name->font()).height())));
+        m_name->setGeometry(83, 32 - (height - 15) / 2, std::max(0, width() - 83), height);
+    }
 }

@@ -78,7 +78,10 @@ void ChooseMissonTypeViewController::showTypes(const QJsonObject& answer)
     const int W = Window::screenSize().width();
     const QColor plain = getColor(QStringLiteral("#222227"));
     const QColor chosen = getColor(QStringLiteral("#a16dda"));
-    for (int i = 0; i < m_mainArray.size(); ++i) {
+    // The screen does not scroll: a button is made for each type whose row begins within the
+    // screen's height, and for none of those that could never be seen.
+    const int H = Window::screenSize().height();
+    for (int i = 0; i < m_mainArray.size() && buttonFrame(i, W).top() < H; ++i) {
         const QRectF frame = buttonFrame(i, W);
         auto* button = new Button(Button::Kind::Custom, view());
         button->setObjectName(QStringLiteral("missionTypeButton"));

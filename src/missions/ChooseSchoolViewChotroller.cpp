@@ -19,6 +19,7 @@
 #include "shell/widgets/ImageHelper.h"
 
 #include <QJsonValue>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,7 @@ void ChooseSchoolViewChotroller::viewDidLoad()
     area->setGeometry(0, static_cast<int>(kChipAreaTop), W, H - static_cast<int>(kChipAreaTop));
     area->setBackgroundColor(Qt::white);
     m_mainView = area;
+    QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, area, [this] { chipsMayHaveMoved(); });
     // A preset list may need more room than the area has.
     m_contentHeight = m_mainArray.isEmpty() ? 0 : chipContentHeight(static_cast<int>(m_mainArray.size()));
     updateContentSize();
@@ -119,6 +121,7 @@ void ChooseSchoolViewChotroller::viewDidLayoutSubviews()
         m_mainView->setGeometry(0, static_cast<int>(kChipAreaTop), W,
                                 std::max(0, view()->height() - static_cast<int>(kChipAreaTop)));
         updateContentSize();
+        chipsMayHaveMoved();
     }
 }
 
@@ -131,6 +134,24 @@ void ChooseSchoolViewChotroller::updateContentSize()
 }
 
 // ---- Chips
+
+std::pair<int, int> ChooseSchoolViewChotroller::rowsInSight() const
+{
+    if (!m_mainView)
+        return {0, -1};
+    // A row reaches from its badges' top (12) to its chips' bottom (46).
+    const double top = m_mainView->contentOffset().y();
+    const double bottom = top + m_mainView->height();
+    const int first = std::max(0, static_cast<int>(std::floor((top - 46) / kRowPitch)) + 1);
+    const int last = static_cast<int>(std::floor((bottom - 12) / kRowPitch));
+    return {first, last};
+}
+
+void ChooseSchoolViewChotroller::chipsMayHaveMoved()
+{
+    if (rowsInSight() != m_drawnRows)
+        drawChips();
+}
 
 void ChooseSchoolViewChotroller::drawChips()
 {
@@ -145,7 +166,11 @@ void ChooseSchoolViewChotroller::drawChips()
     const QColor chipText = getColor(QStringLiteral("#222227"));
     const QPixmap chipBackground = QPixmap::fromImage(imageWithColor(getColor(QStringLiteral("#f0f0f0"))));
     const QPixmap badgeImage = Images::named(QStringLiteral("delete2"));
-    for (int i = 0; i < m_mainArray.size(); ++i) {
+    // Only the rows in sight have chips; scrolling draws the rows that come into sight.
+    m_drawnRows = rowsInSight();
+    const int first = m_drawnRows.first * kChipsPerRow;
+    const int end = static_cast<int>(std::min<qint64>(m_mainArray.size(), (qint64(m_drawnRows.second) + 1) * kChipsPerRow));
+    for (int i = first; i < end; ++i) {
         auto* chip = new Button(Button::Kind::Custom, content);
         chip->setObjectName(QStringLiteral("schoolChip"));
         chip->setGeometry(chipFrame(i, W).toRect());

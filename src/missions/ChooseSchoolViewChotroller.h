@@ -12,12 +12,14 @@
 #include <QRectF>
 
 #include <functional>
+#include <utility>
 
 struct HttpError;
 
 // The target schools of a mission: the schools chosen so far as chips with delete badges, and
 // a search mode that looks schools up by name while the user types; a tapped result is added.
-// Whenever the screen is about to disappear it hands the chosen list to its callback.
+// Whenever the screen is about to disappear it hands the chosen list to its callback. However
+// long the list, only the rows of chips in sight of the chip area are made.
 //
 // One search request goes out per change of the text; answers may come in any order. Requests
 // are numbered, and an outcome (answer or failure) older than the newest one already handled
@@ -71,7 +73,12 @@ private:
     TableViewCell* cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
+    // Draws the chips of the rows in sight of the chip area, and no others.
     void drawChips();
+    // The first and the last row of chips in sight (first > last when none).
+    std::pair<int, int> rowsInSight() const;
+    // Redraws the chips when other rows have come into sight.
+    void chipsMayHaveMoved();
     // The chip area's content: its own size, or what `m_contentHeight` asks when that is more.
     void updateContentSize();
     // Whether the outcome of request `serial` is still news; marks it handled when it is.
@@ -87,6 +94,7 @@ private:
     QPointer<TableView> m_searchTableView;
     bool m_searching = false;
     double m_contentHeight = 0;
+    std::pair<int, int> m_drawnRows{0, -1};
     int m_lastSerial = 0;
     int m_newestHandled = 0;
 };

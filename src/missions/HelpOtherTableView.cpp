@@ -11,15 +11,6 @@ namespace {
 
 const QString kCellId = QStringLiteral("cell");
 
-// The index of a mission in a list of either kind.
-template <typename Model>
-qsizetype indexOf(const QList<Model>& list, const QString& missionId)
-{
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i).id == missionId)
-            return i;
-    return -1;
-}
 
 }  // namespace
 
@@ -72,13 +63,9 @@ bool HelpOtherTableView::append(const Records& more)
 
 bool HelpOtherTableView::removeMission(const QString& missionId)
 {
+    // Every row of the mission goes: a list may hold it twice (pages that overlapped).
     const bool removed = std::visit(
-        [&missionId](auto& list) {
-            const qsizetype at = indexOf(list, missionId);
-            if (at >= 0)
-                list.removeAt(at);
-            return at >= 0;
-        },
+        [&missionId](auto& list) { return list.removeIf([&missionId](const auto& row) { return row.id == missionId; }) > 0; },
         m_list);
     if (removed)
         reloadData();

@@ -46,7 +46,8 @@ public:
     void setList(Records list);
     // Adds rows of the table's own kind at the end; rows of another kind are not taken.
     bool append(const Records& more);
-    // Takes the mission out of the list, wherever it stands now; false when it is not there.
+    // Takes every row of the mission out of the list, wherever they stand now; false when it is
+    // not there.
     bool removeMission(const QString& missionId);
     // The mission id of a row.
     QString missionIdAt(int row) const;

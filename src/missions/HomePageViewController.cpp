@@ -178,11 +178,13 @@ void HomePageViewController::loadCounters()
 
 void HomePageViewController::showCounters(const QJsonObject& answer)
 {
-    if (!ApiResponse::isSuccess(answer)) {
+    // Counters come in a "data" object; an answer without one is no answer to show.
+    const QJsonValue counters = answer.value(QLatin1String("data"));
+    if (!ApiResponse::isSuccess(answer) || !counters.isObject()) {
         Toast::showText(view(), QStringLiteral("数据出错"), 2.0);
         return;
     }
-    const QJsonObject data = answer.value(QLatin1String("data")).toObject();
+    const QJsonObject data = counters.toObject();
     if (m_newadd)
         m_newadd->setText(counterText(data.value(QLatin1String("new_add")), QStringLiteral("新增报名")));
     if (m_needconfirm)

@@ -7,6 +7,11 @@
 #include "shell/widgets/ColorHelper.h"
 #include "shell/widgets/PictureUrl.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QColor kTimeColor = getColor(QStringLiteral("#938fa6"));
@@ -30,6 +35,14 @@ void loadPicture(ImageView* view, const QString& url)
         loader->setImageWithURL(view, url);
     else
         RemoteImageLoader::cancel(view);
+}
+
+constexpr double kTimeWidth = 120;
+
+// A time's width: the 120 points it has, or what its text needs when that is more.
+double timeWidth(const Label* label)
+{
+    return std::max(kTimeWidth, std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text())) + 1);
 }
 
 }  // namespace
@@ -108,6 +121,12 @@ void MakeSureCell::layoutSubviews()
         m_images[i]->setVisible(pictures);
     }
     const double y = pictures ? 141 : 65;
-    m_creat_time->setGeometry(QRectF(0.2 * W, y, 120, 20).toRect());
-    m_take_time->setGeometry(QRectF(W - 140, y, 120, 20).toRect());
+    // Both times are 120 wide, one from 0.2 W, the other ending 20 from the right edge; a
+    // time with its date needs more. The first grows to the right, the second to the left,
+    // until they would meet, 4 apart.
+    const double gap = 4;
+    const double creatWidth = std::min(timeWidth(m_creat_time), W - 20 - kTimeWidth - gap - 0.2 * W);
+    m_creat_time->setGeometry(QRectF(0.2 * W, y, creatWidth, 20).toRect());
+    const double takeWidth = std::min(timeWidth(m_take_time), W - 20 - (0.2 * W + creatWidth + gap));
+    m_take_time->setGeometry(QRectF(W - 20 - takeWidth, y, takeWidth, 20).toRect());
 }

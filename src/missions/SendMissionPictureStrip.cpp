@@ -7,6 +7,16 @@
 #include "platform/ui/Label.h"
 #include "shell/widgets/ColorHelper.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The add button's dashed border.
+constexpr double kBorder = 1;
+}  // namespace
+
 SendMissionPictureStrip::SendMissionPictureStrip(int width, QWidget* parent)
     : QWidget(parent)
     , m_width(width)
@@ -18,14 +28,20 @@ SendMissionPictureStrip::SendMissionPictureStrip(int width, QWidget* parent)
 
     m_add->setObjectName(QStringLiteral("takePhoneBut"));
     m_add->setGeometry(slot.toRect());
-    m_add->setBorder(1, grey);
+    m_add->setBorder(kBorder, grey);
     m_add->setBorderDashes(4, 4);
     m_add->setImage(Images::named(QStringLiteral("add_to")));
     m_add->setImageEdgeInsets(QMarginsF(0, -10, 0, 10));
 
+    // The caption along the bottom of the button, inside its dashed border: 15 high, or as high
+    // as the font's lines where they need more.
     auto* caption = new Label(QStringLiteral("添加照片"), m_add);
-    caption->setGeometry(QRectF(0, slot.width() - 15, slot.width(), 15).toRect());
-    caption->setFont(systemFont(13));
+    caption->setObjectName(QStringLiteral("takePhoneCaption"));
+    const QFont font = systemFont(13);
+    const double height = std::max(15.0, std::ceil(QFontMetricsF(font).height()));
+    caption->setGeometry(
+        QRectF(kBorder, slot.width() - 2 * kBorder - height, slot.width() - 2 * kBorder, height).toRect());
+    caption->setFont(font);
     caption->setTextColor(grey);
     caption->setTextAlignment(Qt::AlignCenter);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -13,7 +13,7 @@ namespace SendMissionRules {
 
 namespace {
 
-constexpr qint64 kMinimumCommissionCents = 200;
+constexpr double kMinimumCommission = 2.0;
 
 bool isBlank(QChar c)
 {
@@ -57,6 +57,15 @@ std::optional<qint64> commissionCents(const QString& text)
     return Money::parseCents(text);
 }
 
+std::optional<double> commissionValue(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 qint64 places(const QString& text)
 {
     return SaturatedNumber::leading(text);
@@ -96,11 +105,11 @@ std::optional<qint64> totalCents(const Draft& draft)
 
 std::optional<QString> moneyField(const Draft& draft)
 {
-    if (normalKind(draft.kind) == 1)
-        return draft.commission;
     const auto commission = commissionCents(draft.commission);
     if (!commission)
         return std::nullopt;
+    if (normalKind(draft.kind) == 1)
+        return Money::fixedText(*commission);
     const auto perSchool = Money::times(places(draft.places), *commission);
     if (!perSchool)
         return std::nullopt;
@@ -159,8 +168,9 @@ std::optional<QString> firstFailure(const Draft& draft)
     const QString prompt = QString::fromUtf8(kDescribePrompt);
     if (trimmedDescribe(draft.describe).isEmpty() || draft.describe == prompt)
         return prompt;
-    const auto commission = commissionCents(draft.commission);
-    if (!commission || *commission < kMinimumCommissionCents || !totalCents(draft))
+    // The amount as typed: 1.995 is below 2, though it would count as 2.00.
+    const auto commission = commissionValue(draft.commission);
+    if (!commission || *commission < kMinimumCommission || !totalCents(draft))
         return QStringLiteral("金额不能小于2元");
     if (placesValue(draft.places) < 2)
         return QStringLiteral("人数不能小于2");

@@ -9,7 +9,8 @@
 
 // What the compose screen computes from what was typed, without a window: the total, the
 // steppers, the publishing checks and the fields of the publishing request. Amounts are whole
-// cents; a commission is read once, rounded to the cent.
+// cents: a commission is checked as typed, then counted rounded to the cent, and what was
+// counted is what is sent.
 namespace SendMissionRules {
 
 inline constexpr const char* kDescribePrompt = "请输入详细任务内容";
@@ -29,6 +30,9 @@ int normalKind(int kind);
 
 // The commission in cents; none for a text that is not a finite amount or is too large to count.
 std::optional<qint64> commissionCents(const QString& text);
+// The commission as typed, before any rounding to the cent; none for a text that is not a
+// finite number.
+std::optional<double> commissionValue(const QString& text);
 // The places: the leading whole number of the text (after blanks and a sign), held within
 // the range of a 64-bit number; 0 when there is none.
 qint64 places(const QString& text);
@@ -38,8 +42,8 @@ double placesValue(const QString& text);
 // The total to pay in cents: commission × schools (kind 1), places × commission × schools
 // (kinds 2 and 3); none when the commission cannot be read or the total cannot be counted.
 std::optional<qint64> totalCents(const Draft& draft);
-// The amount for one school sent as "money": the commission exactly as typed for kind 1,
-// "%.2f" of places × commission for kinds 2 and 3.
+// The amount for one school sent as "money", "%.2f" of what the total counts: the commission
+// (kind 1), places × commission (kinds 2 and 3).
 std::optional<QString> moneyField(const Draft& draft);
 // An amount as the total label and the payment screen show it: "%.1f" when that is exact,
 // else "%.2f"; "0.0" when there is none.
@@ -58,8 +62,8 @@ Step stepPlaces(const QString& text, int direction);
 QString trimmedDescribe(const QString& describe);
 
 // The message of the first publishing check that fails, in order: schools, description,
-// commission (also when the total cannot be counted), places below 2, places with a decimal
-// point, then the web link of kind 3. None when the draft may be published.
+// commission as typed below 2 (also when the total cannot be counted), places below 2, places
+// with a decimal point, then the web link of kind 3. None when the draft may be published.
 std::optional<QString> firstFailure(const Draft& draft);
 
 // Where the mission is: "lat", "lng" and "address" as stored when all three are there, else

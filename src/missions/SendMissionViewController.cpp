@@ -31,10 +31,12 @@
 #include "shell/widgets/Customkongjian.h"
 #include "shell/widgets/ImageHelper.h"
 
+#include <QFontMetricsF>
 #include <QJsonValue>
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,6 +45,8 @@ Q_LOGGING_CATEGORY(lcSendMission, "quillora.missions.send")
 const char* const kSendPath = "v3/vkt/api/send_mission";
 const char* const kNotice = "严禁发布虚假，任务的佣金金额跟任务实际任务不一致信息，否则将进行封号处理，同时佣金不退。";
 constexpr double kToastSeconds = 1.0;
+// The line under a stepper's value and unit.
+constexpr int kStepperValueLine = 60;
 
 QColor hex(const char* text)
 {
@@ -278,7 +282,10 @@ TableViewCell* SendMissionViewController::makeCell(int row)
         title(QStringLiteral("任务类型"));
         addLine(content, QRect(0, 0, W, 1));
         addLine(content, QRect(0, 43, W, 1));
-        addLabel(content, QRectF(80, 0, 50, 40), m_missionTypeText, 14, hex("#a16dda"))
+        // 50 wide, or as wide as the type's name needs: nothing stands right of it.
+        const double typeWidth =
+            std::clamp(std::ceil(QFontMetricsF(systemFont(14)).horizontalAdvance(m_missionTypeText)) + 1, 50.0, W - 80 - 13.0);
+        addLabel(content, QRectF(80, 0, typeWidth, 40), m_missionTypeText, 14, hex("#a16dda"))
             ->setObjectName(QStringLiteral("missionTypeText"));
     } else if (row == 1) {
         adopt(m_describeTextView);
@@ -324,17 +331,27 @@ void SendMissionViewController::addStepper(TableViewCell* cell, TextField* field
         button->show();
     };
     stepper(QRectF(W - 123, 9.5, 25, 25), "minus", minusTag);
+    // The value and its unit share the 60 points over the line: the value 35 and the unit 30
+    // would leave an amount such as "12.50" too little room, so the unit takes what its one
+    // character needs and the value the rest.
+    const double unitWidth = std::ceil(QFontMetricsF(systemFont(14)).horizontalAdvance(unit)) + 1;
+    const double valueWidth = kStepperValueLine - unitWidth;
     field->setParent(content);
-    field->setGeometry(QRectF(W - 98, 9.5, 35, 26).toRect());
+    field->setGeometry(QRectF(W - 98, 9.5, valueWidth, 26).toRect());
     field->show();
-    addLine(content, QRect(W - 98, 34, 60, 1));
-    addLabel(content, QRectF(W - 63, 9.5, 30, 25), unit, 14, hex("#9490a6"));
+    addLine(content, QRect(W - 98, 34, kStepperValueLine, 1));
+    addLabel(content, QRectF(W - 98 + valueWidth, 9.5, unitWidth, 25), unit, 14, hex("#9490a6"))
+        ->setObjectName(QStringLiteral("unit%1").arg(minusTag));
     stepper(QRectF(W - 38, 9.5, 25, 25), "add", plusTag);
     addLine(content, QRect(13, 43, W - 26, 1));
 }
 
 void SendMissionViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& indexPath)
 {
+    // While a publication is under way the form is what is being sent: no school chooser may
+    // open under the payment screen that is about to come.
+    if (m_publishing)
+        return;
     endEditing();
     if (indexPath.row == 3)
         chooseSchool();

@@ -31,7 +31,7 @@ struct HttpError;
 // the payment screen with the total and the new mission's id.
 //
 // One publication at a time: from the tap that starts one until its upload or request ends,
-// further taps on "立即支付" do nothing.
+// further taps on "立即支付" and on the rows of the form do nothing.
 class SendMissionViewController : public BaseviewController, private TableViewDataSource, private TableViewDelegate {
 public:
     static constexpr int kPhotoLimit = 4;

@@ -71,8 +71,12 @@ void ShowTableViewCell::creatUI()
     m_LXlable->setTextAlignment(Qt::AlignCenter);
     m_LXlable->setCornerRadius(kBadgeSize / 2);
     m_LXlable->setClipsToBounds(true);
+    // A type name of four characters is wider than the badge at 18 points: it is drawn smaller
+    // until it fits, whole, on its one line.
+    m_LXlable->setAdjustsFontSizeToFitWidth(true);
 
     m_titleLable = makeLabel(m_BG, 15, Colors::darkText);
+    m_titleLable->setObjectName(QStringLiteral("missionDescribe"));
     m_address = makeIcon(m_BG, "address", ImageView::ContentMode::AspectFill);
     m_addressLable = makeLabel(m_BG, 12, Colors::greyText);
     m_CYimage = makeIcon(m_BG, "people", ImageView::ContentMode::AspectFit);

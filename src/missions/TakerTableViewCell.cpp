@@ -10,6 +10,9 @@
 #include "shell/widgets/Customkongjian.h"
 #include "shell/widgets/PictureUrl.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +30,16 @@ Label* makeLabel(QWidget* parent, double fontSize, const QColor& color)
 void place(QWidget* view, double x, double y, double w, double h)
 {
     view->setGeometry(QRectF(x, y, w, h).toRect());
+}
+
+// A one-line text in a frame lower than its font's lines (the 10-point texts 10 high): the
+// frame grows to the lines' height about its middle, so that the text stands where it would
+// and shows whole; the row has room above and below.
+void placeText(Label* label, double x, double y, double w, double h)
+{
+    const double lines = std::ceil(QFontMetricsF(label->font()).height());
+    const double grown = std::max(h, lines);
+    place(label, x, y - (grown - h) / 2, w, grown);
 }
 
 }  // namespace
@@ -112,12 +125,12 @@ void TakerTableViewCell::SD_LAYOUT()
 
     const double timeTop = 20 + 15 + 11.5;
     const double takenWidth = std::ceil(sizeWithText(m_QDTimeLable->text(), m_QDTimeLable->font(), 110).width());
-    place(m_QDTimeLable, kTextLeft, timeTop, takenWidth, 10);
+    placeText(m_QDTimeLable, kTextLeft, timeTop, takenWidth, 10);
     const double doneWidth = std::ceil(sizeWithText(m_WCTimeLable->text(), m_WCTimeLable->font(), 110).width());
-    place(m_WCTimeLable, kTextLeft + takenWidth + 20, timeTop, doneWidth, 10);
+    placeText(m_WCTimeLable, kTextLeft + takenWidth + 20, timeTop, doneWidth, 10);
 
     const QRectF mark(W - kMarkRight - kMarkSize, m_markTop, kMarkSize, kMarkSize);
     placeMark(mark.toRect());
-    place(m_CompleteLable, W - kMarkRight - 30, mark.bottom() + 6, 30, 10);
+    placeText(m_CompleteLable, W - kMarkRight - 30, mark.bottom() + 6, 30, 10);
     m_bottomLine->setGeometry(QRectF(0, 76, Window::screenSize().width(), 0.5).toAlignedRect());
 }

@@ -288,7 +288,7 @@ void TaskManageViewController::refreshAnswered(HelpOtherTableView* table, quint6
     if (RefreshHeader* header = RefreshHeader::of(table))
         header->endRefreshing();
     if (!ApiResponse::isSuccess(answer))
-        toastOverList(ApiResponse::message(answer), kToastRaise);
+        toastOverPage(table, ApiResponse::message(answer), kToastRaise);
 }
 
 void TaskManageViewController::refreshFailed(HelpOtherTableView* table, quint64 generation)
@@ -297,7 +297,7 @@ void TaskManageViewController::refreshFailed(HelpOtherTableView* table, quint64 
         return;
     if (RefreshHeader* header = RefreshHeader::of(table))
         header->endRefreshing();
-    toastOverList(networkFailureText(), kToastRaise);
+    toastOverPage(table, networkFailureText(), kToastRaise);
 }
 
 void TaskManageViewController::loadMoreData(HelpOtherTableView* table)
@@ -336,7 +336,7 @@ void TaskManageViewController::moreAnswered(HelpOtherTableView* table, quint64 g
         table->setPage(page);
     if (LoadMoreFooter* footer = LoadMoreFooter::of(table))
         footer->endRefreshing();
-    if (!arrived)
+    if (!arrived && isOnShow(table))
         Toast::showText(view(), ApiResponse::message(answer), 1.0);
 }
 
@@ -346,7 +346,21 @@ void TaskManageViewController::moreFailed(HelpOtherTableView* table, quint64 gen
         return;
     if (LoadMoreFooter* footer = LoadMoreFooter::of(table))
         footer->endRefreshing();
-    Toast::showTextAt(view(), networkFailureText(), kToastRaise, 1.0);
+    if (isOnShow(table))
+        Toast::showTextAt(view(), networkFailureText(), kToastRaise, 1.0);
+}
+
+bool TaskManageViewController::isOnShow(const HelpOtherTableView* table) const
+{
+    return table && table->topy() == m_currentIndex;
+}
+
+void TaskManageViewController::toastOverPage(const HelpOtherTableView* table, const QString& text, int yOffset)
+{
+    // What went wrong with a page is told over that page, while it is the one on show; once
+    // another page is on show it would be told about the wrong list.
+    if (isOnShow(table))
+        toastOverList(text, yOffset);
 }
 
 void TaskManageViewController::toastOverList(const QString& text, int yOffset)

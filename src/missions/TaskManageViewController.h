@@ -88,6 +88,10 @@ private:
 
     // A toast over the page on show, `yOffset` from its centre.
     void toastOverList(const QString& text, int yOffset);
+    // Whether the page is the one on show (its status the current one).
+    bool isOnShow(const HelpOtherTableView* table) const;
+    // A page's own refusal or failure: over it, and only while it is on show.
+    void toastOverPage(const HelpOtherTableView* table, const QString& text, int yOffset);
 
     int m_wanted_or_can = 0;
     int m_currentIndex = 0;

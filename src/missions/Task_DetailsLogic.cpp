@@ -67,6 +67,12 @@ bool isSignUpFull(const QString& joinedNumber, const QString& maxJoinNumber)
     return wholeNumber(joinedNumber) == wholeNumber(maxJoinNumber);
 }
 
+bool likeSessionExpired(const QJsonObject& answer)
+{
+    const QJsonValue isLogin = answer.value(QLatin1String("is_login"));
+    return !isLogin.isUndefined() && ModelMapper::integer(isLogin) == qint64(0);
+}
+
 QString raisedLikeCount(const QString& like)
 {
     return QString::number(std::min(wholeNumber(like), SaturatedNumber::kMost - 1) + 1);
@@ -99,7 +105,13 @@ QString shareLink(const QString& url, const QString& missionId)
         return {};
     // A fresh set: the link carries the mission and nothing of the session.
     QVariantMap params{{QStringLiteral("mission_id"), missionId}};
-    return GetUrl().getRequestWithUrL(url, &params);
+    QString link = GetUrl().getRequestWithUrL(url, &params);
+    // The signed pairs follow the URL after a "?"; a URL that has a query of its own already
+    // takes them after a "&".
+    const QString head = GetUrl::escapeUrl(url) + QLatin1Char('?');
+    if (parsed.hasQuery() && link.startsWith(head))
+        link[head.size() - 1] = QLatin1Char('&');
+    return link;
 }
 
 int shareScene(int buttonTag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,10 @@ StatusLook statusLook(const QString& missionStatus);
 // whole number, are equal.
 bool isSignUpFull(const QString& joinedNumber, const QString& maxJoinNumber);
 
+// Whether a like answer says the session is over: only an "is_login" that is there and reads
+// 0. A like answer without one says nothing about the session.
+bool likeSessionExpired(const QJsonObject& answer);
+
 // A like count one higher; a count that is not a number counts as 0.
 QString raisedLikeCount(const QString& like);
 
@@ -57,8 +62,8 @@ struct EmptyArea {
 };
 EmptyArea emptyCommentArea(double screenHeight, double commentheight);
 
-// The share link: `url` signed with the mission's id alone; the empty text when `url` is not
-// an http or https URL with a host.
+// The share link: `url` signed with the mission's id alone, the pairs joined to a query the
+// URL already has with "&"; the empty text when `url` is not an http or https URL with a host.
 QString shareLink(const QString& url, const QString& missionId);
 // WeChat's scene for a share button: the timeline for tag 202, else a chat.
 int shareScene(int buttonTag);

@@ -283,7 +283,9 @@ void Task_DetailsViewController::shareTOF(int buttonTag)
             const QString link = Task_DetailsLogic::shareLink(
                 ModelMapper::text(data.value(QLatin1String("url"))).value_or(QString()), self->m_mission_id);
             if (link.isEmpty()) {
-                Toast::showText(self->view(), ApiResponse::message(answer), 1.0);
+                // Nothing to share: the server's word for it, or ours when it says nothing.
+                const QString message = ApiResponse::message(answer);
+                Toast::showText(self->view(), message.isEmpty() ? QStringLiteral("数据出错") : message, 1.0);
                 return;
             }
             const auto weChat = Environment::current().weChat;

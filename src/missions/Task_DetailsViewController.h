@@ -110,7 +110,10 @@ private:
     bool textViewShouldBeginEditing(TextView* view);
     bool textViewShouldChangeText(TextView* view, const QString& replacement);
     QWidget* setVIewWithModel(const commentModel& model, double y, int num);
-    void getLike(Button* button, Label* count, const QString& commentId);
+    // A like button: the like of the comment at `index` counts at once, and is sent.
+    void getLike(int index);
+    // Shows the like picture, count and action of the comment at `index` as the list holds it.
+    void showLike(int index);
     void didWriteComment(const QJsonObject& answer);
     void writeEnded();
 
@@ -148,6 +151,14 @@ private:
     std::unique_ptr<KeyboardAvoidance> m_keyboardUtil;
     // The newest comment-list request; older answers are dropped.
     int m_commentGeneration = 0;
+    // Which list `m_commentArry` is: a new one comes with each comment-list answer.
+    int m_commentListVersion = 0;
+    // The like button and count of each row shown, by the comment's index.
+    struct LikeRow {
+        QPointer<Button> button;
+        QPointer<Label> count;
+    };
+    QList<LikeRow> m_likeRows;
     // A comment is being written: "发送" waits for its answer.
     bool m_writing = false;
 };

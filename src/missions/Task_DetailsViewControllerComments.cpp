@@ -162,6 +162,7 @@ void Task_DetailsViewController::getRequestcomment()
             if (Session::reactToExpiry(answer))
                 return;
             self->m_commentArry = ModelMapper::list<commentModel>(answer.value(QLatin1String("data")));
+            ++self->m_commentListVersion;
             self->addTanleView();
         },
         [self, generation](const HttpError&) {
@@ -184,6 +185,7 @@ void Task_DetailsViewController::addTanleView()
     auto* area = new QWidget(page->contentView());
     area->setObjectName(QStringLiteral("commentView"));
     m_commentView = area;
+    m_likeRows.clear();
 
     if (!m_commentArry.isEmpty()) {
         double y = 0;
@@ -238,7 +240,8 @@ QWidget* Task_DetailsViewController::setVIewWithModel(const commentModel& model,
 
     const double nameWidth = std::min(sizeWithText(model.nickname, systemFont(13), W - 50).width(), W - 50) + 5;
     label(row, QRectF(0.1493 * W, 0.0373 * W, nameWidth, 12), QStringLiteral("%1:").arg(model.nickname), systemFont(11),
-          grey(98));
+          grey(98))
+        ->setObjectName(QStringLiteral("commentName"));
     Label* text = label(row, QRectF(0.1493 * W, 0.0587 * W + 12, W * 2 / 3, textHeight), model.comment, commentFont(),
                         grey(153));
     text->setObjectName(QStringLiteral("commentText"));
@@ -246,7 +249,7 @@ QWidget* Task_DetailsViewController::setVIewWithModel(const commentModel& model,
     colouredView(row, QRectF(0.1493 * W, textHeight + 0.0907 * W + 12, W - 0.1493 * W, 1), grey(240));
 
     const double countRight = W - 29.5 - 0.016 * W;
-    Label* count = label(row, QRectF(countRight - 40, 0.048 * W, 40, 10), model.like, systemFont(9), grey(153),
+    Label* count = label(row, QRectF(countRight - 40, 0.048 * W, 40, 10), QString(), systemFont(9), grey(153),
                          Qt::AlignRight | Qt::AlignVCenter);
     count->setObjectName(QStringLiteral("likeCount"));
     label(row, QRectF(W - 13 - 80, 0.048 * W + 10 + 6, 80, 10),
@@ -257,15 +260,32 @@ QWidget* Task_DetailsViewController::setVIewWithModel(const commentModel& model,
     auto* like = new Button(Button::Kind::Custom, row);
     like->setObjectName(QStringLiteral("likeButton"));
     like->setGeometry(QRectF(W - 41.5, 0.0293 * W - 12, 40.5, 40.5).toRect());
-    const bool liked = model.already_like != QLatin1String("0");
-    like->setImage(Images::named(liked ? QStringLiteral("icon_good_p") : QStringLiteral("icon_good_n-0")));
-    if (!liked) {
-        const QPointer<Label> countLabel(count);
-        const QString commentId = model.comment_id;
-        like->setAction([this, countLabel, commentId](Button* button) { getLike(button, countLabel.data(), commentId); });
-    }
+    if (num >= m_likeRows.size())
+        m_likeRows.resize(num + 1);
+    m_likeRows[num] = {like, count};
+    showLike(num);
     row->show();
     return row;
+}
+
+void Task_DetailsViewController::showLike(int index)
+{
+    if (index < 0 || index >= m_commentArry.size() || index >= m_likeRows.size())
+        return;
+    const commentModel& model = m_commentArry.at(index);
+    const LikeRow& row = m_likeRows.at(index);
+    if (row.count)
+        row.count->setText(model.like);
+    if (!row.button)
+        return;
+    // A comment not liked yet takes a like; a liked one shows it and does nothing.
+    const bool liked = model.already_like != QLatin1String("0");
+    row.button->setImage(Images::named(liked ? QStringLiteral("icon_good_p") : QStringLiteral("icon_good_n-0")));
+    row.button->setSelected(false);
+    if (liked)
+        row.button->setAction(Button::Action());
+    else
+        row.button->setAction([this, index] { getLike(index); });
 }
 
 void Task_DetailsViewController::pushUserInfo(int index)
@@ -278,36 +298,42 @@ void Task_DetailsViewController::pushUserInfo(int index)
 
 // ---- Likes
 
-void Task_DetailsViewController::getLike(Button* button, Label* count, const QString& commentId)
+void Task_DetailsViewController::getLike(int index)
 {
-    // A comment is liked once while its row is shown.
-    if (button->isSelected())
+    if (index < 0 || index >= m_commentArry.size() || index >= m_likeRows.size())
         return;
-    const QPixmap before = button->image();
-    const QString countBefore = count ? count->text() : QString();
-    button->setImage(Images::named(QStringLiteral("icon_good_p")));
-    if (count)
-        count->setText(Task_DetailsLogic::raisedLikeCount(countBefore));
+    // A comment is liked once while its row is shown.
+    const QPointer<Button> button = m_likeRows.at(index).button;
+    if (!button || button->isSelected())
+        return;
+    // The like counts at once, in the list the rows are drawn from, so that a row drawn again
+    // before the list is reloaded still shows it.
+    commentModel& model = m_commentArry[index];
+    const commentModel before = model;
+    model.like = Task_DetailsLogic::raisedLikeCount(before.like);
+    model.already_like = QStringLiteral("1");
+    showLike(index);
     button->setSelected(true);
 
-    // A like the server did not take is undone, and can be tried again.
-    const QPointer<Button> likeButton(button);
-    const QPointer<Label> likeCount(count);
-    const auto putBack = [likeButton, likeCount, before, countBefore] {
-        if (likeButton) {
-            likeButton->setImage(before);
-            likeButton->setSelected(false);
-        }
-        if (likeCount)
-            likeCount->setText(countBefore);
+    // A like the server did not take is undone, and can be tried again; unless a new list has
+    // come since, which tells what the server holds.
+    const int list = m_commentListVersion;
+    const auto putBack = [this, index, list, before] {
+        if (list != m_commentListVersion || index >= m_commentArry.size())
+            return;
+        m_commentArry[index].like = before.like;
+        m_commentArry[index].already_like = before.already_like;
+        showLike(index);
     };
     auto self = std::static_pointer_cast<Task_DetailsViewController>(shared_from_this());
-    QVariantMap params{{QStringLiteral("comment_id"), commentId}};
+    QVariantMap params{{QStringLiteral("comment_id"), before.comment_id}};
     params.insert(ApiRequest::sessionParams());
     ApiRequest::get(ApiRequest::baseUrl(), QStringLiteral("v3/mission/like"), params,
         [self, putBack](const QJsonObject& answer) {
-            if (Session::reactToExpiry(answer))
+            if (Task_DetailsLogic::likeSessionExpired(answer)) {
+                Session::sessionExpiryReaction();
                 return;
+            }
             if (!ApiResponse::isSuccess(answer))
                 putBack();
         },

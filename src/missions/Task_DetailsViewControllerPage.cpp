@@ -28,6 +28,26 @@ using namespace Task_DetailsViews;
 
 namespace {
 
+// The type tag: a hole on the left, then the part the name is written on; it keeps its hole as
+// it grows.
+constexpr double kTagHole = 9;
+constexpr double kTagTextWidth = 22;
+constexpr int kTagCap = 12;
+// The price block: 128 wide with a reward 37 wide; the capsule keeps its round ends as it
+// grows, and its left edge stays right of the view count (x 43, 80 wide).
+constexpr double kBlockWidth = 128;
+constexpr double kRewardWidth = 37;
+constexpr double kBlockLeftmost = 43 + 80 + 8;
+constexpr int kCapsuleCap = 20;
+
+// The width a one-line text needs in the font with `margin` on either side, at least `least`
+// and at most `most`.
+double fittedWidth(const QString& text, const QFont& font, double margin, double least, double most)
+{
+    const double needed = std::ceil(Task_DetailsViewController::sizeWithText(text, font, 10000).width() + 2 * margin);
+    return std::max(least, std::min(needed, most));
+}
+
 // A coordinate kept in user defaults; none when it is missing or holds no number.
 std::optional<double> storedCoordinate(const QString& key)
 {
@@ -74,12 +94,16 @@ void Task_DetailsViewController::shouYeJiaZai(const QJsonObject& answer)
     const double W = build.W;
     QWidget* page = build.page;
 
-    // The type tag at the top right.
-    const QRectF tag(W - 13 - 31, 64 + 0.04 * W, 31, 16.5);
-    imageView(page, tag, QStringLiteral("button_label"));
+    // The type tag at the top right: its text over the tag's right part, which grows to the
+    // left when the name needs more room; the right edge stays.
     const QString type = build.text("text");
-    label(page, QRectF(tag.right() - 22, tag.top(), 22, tag.height()), type,
-          systemFont(type == QStringLiteral("求资源") ? 6 : 8), Qt::white, Qt::AlignCenter);
+    const QFont typeFont = systemFont(type == QStringLiteral("求资源") ? 6 : 8);
+    const double typeWidth = fittedWidth(type, typeFont, 1, kTagTextWidth, W / 4);
+    const QRectF tag(W - 13 - kTagHole - typeWidth, 64 + 0.04 * W, kTagHole + typeWidth, 16.5);
+    stretchedImageView(page, tag, QStringLiteral("button_label"), kTagCap)->setObjectName(QStringLiteral("typeTag"));
+    label(page, QRectF(tag.right() - typeWidth, tag.top(), typeWidth, tag.height()), type, typeFont, Qt::white,
+          Qt::AlignCenter)
+        ->setObjectName(QStringLiteral("typeText"));
 
     build.publisher();
     build.timeAndDistance(tag.bottom());
@@ -219,7 +243,7 @@ void Task_DetailsViewController::PageBuilder::priceBlock()
 {
     auto* block = new QWidget(page);
     block->setObjectName(QStringLiteral("lastView"));
-    block->setGeometry(QRectF(W - 140, rowBase + 0.0453 * W, 128, 30).toRect());
+    block->setGeometry(QRectF(W - 12 - kBlockWidth, rowBase + 0.0453 * W, kBlockWidth, 30).toRect());
     block->show();
     screen.m_lastView = block;
 
@@ -229,14 +253,23 @@ void Task_DetailsViewController::PageBuilder::priceBlock()
     button->show();
     screen.m_payButView = button;
 
+    // The reward takes the room its text needs: the capsule grows to the left by as much, its
+    // right edge staying, but never over the view count's column.
+    const QString money = text("money");
+    const QFont moneyFont = systemFont(13);
+    const double moneyWidth = fittedWidth(money, moneyFont, 2, kRewardWidth, block->x() - kBlockLeftmost + kRewardWidth);
+    const double grown = moneyWidth - kRewardWidth;
+    block->setGeometry(QRectF(W - 12 - kBlockWidth - grown, rowBase + 0.0453 * W, kBlockWidth + grown, 30).toRect());
+    button->setGeometry(0, 0, block->width(), 30);
+
     imageView(block, QRectF(10, 7, 17, 17), QStringLiteral("icon_money"));
-    label(block, QRectF(27, 0, 37, 30), text("money"), systemFont(13), grey(63), Qt::AlignCenter)
+    label(block, QRectF(27, 0, moneyWidth, 30), money, moneyFont, grey(63), Qt::AlignCenter)
         ->setObjectName(QStringLiteral("money"));
-    colouredView(block, QRectF(64, 8, 1, 14), grey(63));
+    colouredView(block, QRectF(27 + moneyWidth, 8, 1, 14), grey(63));
 
     const auto look = Task_DetailsLogic::statusLook(text("mission_status"));
-    screen.m_stast = label(block, QRectF(64, 0, 64, 30), look.text, systemFont(14), grey(63), Qt::AlignCenter);
-    const QPixmap picture = Images::named(look.picture);
+    screen.m_stast = label(block, QRectF(27 + moneyWidth, 0, 64, 30), look.text, systemFont(14), grey(63), Qt::AlignCenter);
+    const QPixmap picture = stretched(look.picture, QSizeF(block->width(), 30), kCapsuleCap);
     switch (look.button) {
     case Task_DetailsLogic::StatusLook::Button::Background:
         button->setBackgroundImage(picture);
@@ -326,7 +359,9 @@ double Task_DetailsViewController::PageBuilder::commentersRow(double top)
     }
     const QStringList keys = Task_DetailsLogic::pictureKeys(text("comment_user_head_pic"));
     const double side = 0.056 * W;
-    for (int i = 0; i < keys.size(); ++i) {
+    // One avatar after another along the row; those that would begin past the screen's right
+    // edge could not be seen, and are not made.
+    for (int i = 0; i < keys.size() && start + i * 0.0747 * W < W; ++i) {
         ImageView* avatar = circle(page, QRectF(start + i * 0.0747 * W, top + 0.0347 * W, side, side));
         avatar->setObjectName(QStringLiteral("commenterAvatar"));
         loadPicture(avatar, PictureUrl::cropped(keys.at(i), 70, 70, PictureUrl::Host::Alternate));

@@ -1,8 +1,12 @@
 #include "missions/Task_DetailsViews.h"
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/StretchableImage.h"
 #include "platform/ui/Label.h"
 #include "shell/widgets/Customkongjian.h"
+
+#include <QPainter>
 
 namespace Task_DetailsViews {
 
@@ -18,6 +22,29 @@ Label* label(QWidget* parent, const QRectF& frame, const QString& text, const QF
 ImageView* imageView(QWidget* parent, const QRectF& frame, const QString& name)
 {
     return Customkongjian::createImageViewWithFrame(frame, name, false, false, 0, parent);
+}
+
+QPixmap stretched(const QString& name, const QSizeF& size, int leftCap)
+{
+    const QPixmap picture = Images::named(name);
+    if (picture.isNull() || picture.deviceIndependentSize() == size || size.isEmpty())
+        return picture;
+    const double scale = picture.devicePixelRatio();
+    QPixmap drawn((size * scale).toSize());
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    StretchableImage(picture, leftCap, 0).draw(painter, QRectF(QPointF(0, 0), size));
+    return drawn;
+}
+
+ImageView* stretchedImageView(QWidget* parent, const QRectF& frame, const QString& name, int leftCap)
+{
+    if (Images::named(name).deviceIndependentSize() == frame.size())
+        return imageView(parent, frame, name);
+    ImageView* view = imageView(parent, frame, QString());
+    view->setImage(stretched(name, frame.size(), leftCap));
+    return view;
 }
 
 ImageView* circle(QWidget* parent, const QRectF& frame)

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 class ImageView;
@@ -23,6 +25,12 @@ Label* label(QWidget* parent, const QRectF& frame, const QString& text, const QF
              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 // A named picture of the resources (none for an empty name), stretched to the frame.
 ImageView* imageView(QWidget* parent, const QRectF& frame, const QString& name);
+// A named picture drawn at `size`: as it is when that is its own size, else grown or shrunk
+// along its width with the part left of `leftCap` points and the part right of the point after
+// it keeping their size (a tag keeps its hole, a capsule its round ends).
+QPixmap stretched(const QString& name, const QSizeF& size, int leftCap);
+// A named picture stretched that way to the frame.
+ImageView* stretchedImageView(QWidget* parent, const QRectF& frame, const QString& name, int leftCap);
 // A round picture that fills its frame: avatars.
 ImageView* circle(QWidget* parent, const QRectF& frame);
 // A plain area of colour (lines, bands, badges); it takes no touches.

@@ -2,7 +2,6 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/ModelMapper.h"
-#include "platform/core/Scheduler.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Background.h"
@@ -12,12 +11,12 @@
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Spinner.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
 #include "shell/ApiResponse.h"
 #include "shell/GetUrl.h"
+#include "shell/OverlayRequest.h"
 #include "shell/Session.h"
 #include "shell/widgets/ColorHelper.h"
 #include "shell/widgets/Customkongjian.h"
@@ -122,6 +121,8 @@ void MoneyViewController::buildListBar()
     auto* line = new QWidget(bar);
     line->setGeometry(QRectF(0, 39.5, W, 0.5).toAlignedRect());
     fillBackground(line, getColor(QStringLiteral("#c7c7c7")));
+    // The bottom line takes the whole pixel row 39 on screen; the underline lies over it.
+    m_underline->raise();
 }
 
 QList<Button*> MoneyViewController::btnArray() const
@@ -146,35 +147,29 @@ void MoneyViewController::viewWillAppear(bool animated)
 void MoneyViewController::loadData()
 {
     auto nav = navigationController();
-    QPointer<QWidget> overlaid = nav ? nav->view() : view();
-    Spinner::showOver(overlaid);
     auto self = std::static_pointer_cast<MoneyViewController>(shared_from_this());
-    env::scheduler().background([self, overlaid] {
-        ApiRequest::get(ApiRequest::baseUrl(), QStringLiteral("v3/vkt/api/user"), ApiRequest::sessionParams(),
-            [self](const QJsonObject& answer) {
-                if (Session::reactToExpiry(answer) || !ApiResponse::isSuccess(answer))
-                    return;
-                const auto balance = ModelMapper::number(answer.value(QLatin1String("data")).toObject().value(QLatin1String("balance")));
-                if (!balance)
-                    return;
-                const QString amount = QString::asprintf("%.2f", *balance);
-                self->m_money = amount;
-                if (self->m_YELable) {
-                    AttributedString text(amount + QStringLiteral("元"));
-                    text.addFont(0, int(amount.size()), systemFont(24));
-                    text.addFont(int(amount.size()), 1, systemFont(12));
-                    self->m_YELable->setAttributedText(text);
-                }
-            },
-            [self](const HttpError&) {
-                Toast::showText(self->view(), QString::fromUtf8(ApiRequest::kNetworkFailureText), 2.0);
-            });
-        // The overlay goes as soon as the request is on its way.
-        env::scheduler().main([overlaid] {
-            if (overlaid)
-                Spinner::hideFrom(overlaid);
+    // Handed over on a background queue; the overlay goes as soon as the request is on its way.
+    OverlayRequest::get(
+        nav ? nav->view() : view(), ApiRequest::baseUrl(), QStringLiteral("v3/vkt/api/user"),
+        ApiRequest::sessionParams(),
+        [self](const QJsonObject& answer) {
+            if (Session::reactToExpiry(answer) || !ApiResponse::isSuccess(answer))
+                return;
+            const auto balance = ModelMapper::number(answer.value(QLatin1String("data")).toObject().value(QLatin1String("balance")));
+            if (!balance)
+                return;
+            const QString amount = QString::asprintf("%.2f", *balance);
+            self->m_money = amount;
+            if (self->m_YELable) {
+                AttributedString text(amount + QStringLiteral("元"));
+                text.addFont(0, int(amount.size()), systemFont(24));
+                text.addFont(int(amount.size()), 1, systemFont(12));
+                self->m_YELable->setAttributedText(text);
+            }
+        },
+        [self](const HttpError&) {
+            Toast::showText(self->view(), QString::fromUtf8(ApiRequest::kNetworkFailureText), 2.0);
         });
-    });
 }
 
 // ---- The ledger

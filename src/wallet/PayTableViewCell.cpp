@@ -16,7 +16,7 @@ PayTableViewCell::PayTableViewCell(int width, const QString& reuseIdentifier, QW
 
     m_lable = new Label(content);
     m_lable->setObjectName(QStringLiteral("payMethodName"));
-    m_lable->setGeometry(15 + 40 + 9, 0, 100, kHeight);
+    m_lable->setGeometry(15 + 40 + 9, 0, kNameRight - (15 + 40 + 9), kHeight);
     m_lable->setFont(systemFont(14));
     m_lable->setTextColor(Qt::black);
 

@@ -11,6 +11,8 @@
 class PayTableViewCell : public TableViewCell {
 public:
     static constexpr int kHeight = 60;
+    // Where the method's name ends, from the row's left edge.
+    static constexpr int kNameRight = 15 + 40 + 9 + 100;
 
     // Laid out once for a row of the given width.
     PayTableViewCell(int width, const QString& reuseIdentifier = {}, QWidget* parent = nullptr);

@@ -29,6 +29,7 @@
 #include <QJsonValue>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -162,11 +163,23 @@ void PayViewController::loadBalance()
             }
             self->m_yemonge = balance;
             if (self->m_YE)
-                self->m_YE->setText(QString::asprintf("余额: ¥%.2f", *balance));
+                showBalance(self->m_YE, *balance);
         },
         [self](const HttpError&) {
             Toast::showText(self->view(), QString::fromUtf8(ApiRequest::kNetworkFailureText), 2.0);
         });
+}
+
+void PayViewController::showBalance(Label* label, double balance)
+{
+    // An amount is shown whole: the label keeps its right edge beside the check mark and widens
+    // to the left by what the text needs, as far as the method's name.
+    const QString text = QString::asprintf("余额: ¥%.2f", balance);
+    label->setText(text);
+    const int right = Window::screenSize().width() - 50;
+    const int needed = int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(text))) + 2;
+    const int width = std::clamp(needed, 100, right - PayTableViewCell::kNameRight);
+    label->setGeometry(right - width, 0, width, PayTableViewCell::kHeight);
 }
 
 // ---- The method list
@@ -199,7 +212,7 @@ TableViewCell* PayViewController::cellForRowAtIndexPath(TableView&, const IndexP
                                   QColor(128, 128, 128), Qt::AlignCenter);
         balance->setObjectName(QStringLiteral("YE"));
         if (m_yemonge)
-            balance->setText(QString::asprintf("余额: ¥%.2f", *m_yemonge));
+            showBalance(balance, *m_yemonge);
         m_YE = balance;
     }
 

@@ -86,6 +86,7 @@ private:
     void buildLayout();
     void startProviderPayment(int method);
     void closeOverlay(QWidget* overlay);
+    static void showBalance(Label* label, double balance);
 
     QString m_money;
     QString m_mission_id;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
@@ -74,10 +75,10 @@ void forgetPassword::viewDidLoad()
     code->setObjectName(QStringLiteral("identifybut"));
     code->setGeometry(QRectF(W - 120, 201, 90, 35).toRect());
     code->setTitle(QStringLiteral("获取验证码"));
-    code->setTitleColor(Qt::lightGray);
+    code->setTitleColor(Colors::systemLightGray);
     code->setTitleFont(systemFont(15));
     code->setBackgroundColor(Qt::transparent);
-    code->setBorder(0.5, Qt::lightGray);
+    code->setBorder(0.5, Colors::systemLightGray);
     code->setCornerRadius(5);
     code->setAction([this] { getIdentifyingCode(); });
     m_identifybut = code;

@@ -14,6 +14,8 @@
 #include "support/FakeCameraPicker.h"
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoPicker.h"
+#include "support/LookAt.h"
+#include "support/WithStoredIp.h"
 
 #include <QJsonArray>
 
@@ -40,12 +42,13 @@ public:
 
 // The accounts screens in the phone window against the fake API server and object store,
 // with every screen of the catalogue registered, the wallet as a stand-in, and the device
-// doubles the test scripts.
-class AccountsTest : public ApiUiTest {
+// doubles the test scripts. The base URL stored under "IP" and the configured default base URL
+// lead to two servers; each request is scripted, held and read on the one it must reach.
+class AccountsTest : public WithStoredIp<ApiUiTest> {
 protected:
     void SetUp() override
     {
-        ApiUiTest::SetUp();
+        WithStoredIp<ApiUiTest>::SetUp();
         ScreenCatalog::registerAll();
         ScreenRegistry::registerClass(QStringLiteral("MoneyViewController"),
                                       [](const QVariantMap& properties) -> std::shared_ptr<ViewController> {
@@ -74,24 +77,34 @@ protected:
         drain();
         environment().imageLoader.reset();
         store.stop();
-        ApiUiTest::TearDown();
+        WithStoredIp<ApiUiTest>::TearDown();
     }
 
-    // ---- The fake server
+    // ---- The fake servers
 
-    void answer(const QString& api, const QJsonObject& object) { server().answer(path(api), FakeResponse::json(object)); }
+    // The requests sent to the configured default base URL; every other one goes to "IP".
+    static bool onDefaultBase(const QString& api)
+    {
+        return api == "v3/my/advice" || api == "v3/app_index/echo_qiniu_token" || api == "v3/vkt/index/user_view";
+    }
+    // The server that `api` must reach.
+    FakeApiServer& serverOf(const QString& api) { return onDefaultBase(api) ? defaultServer() : server(); }
+
+    void answer(const QString& api, const QJsonObject& object) { serverOf(api).answer(path(api), FakeResponse::json(object)); }
+    void answer(const QString& api, const FakeResponse& response) { serverOf(api).answer(path(api), response); }
     void answerOnce(const QString& api, const QJsonObject& object)
     {
-        server().answerOnce(path(api), FakeResponse::json(object));
+        serverOf(api).answerOnce(path(api), FakeResponse::json(object));
     }
+    void answerOnce(const QString& api, const FakeResponse& response) { serverOf(api).answerOnce(path(api), response); }
     // Answers for `api` wait at the server until released: a request in flight for as long as
     // the test needs.
-    void hold(const QString& api) { server().hold(path(api)); }
-    void release(const QString& api) { server().release(path(api)); }
-    void releaseOne(const QString& api) { server().releaseOne(path(api)); }
+    void hold(const QString& api) { serverOf(api).hold(path(api)); }
+    void release(const QString& api) { serverOf(api).release(path(api)); }
+    void releaseOne(const QString& api) { serverOf(api).releaseOne(path(api)); }
     bool waitForHeld(const QString& api, int count = 1)
     {
-        return waitFor([&] { return server().heldAnswers(path(api)) >= count; });
+        return waitFor([&] { return serverOf(api).heldAnswers(path(api)) >= count; });
     }
     // Waits until the client has handled `count` answers (or failures) for `api` in all.
     bool waitForHandled(const QString& api, int count)
@@ -105,8 +118,8 @@ protected:
     std::optional<FakeRequest> lastRequest(const QString& api)
     {
         const int started = requests(api);
-        EXPECT_TRUE(waitFor([&] { return server().requestCount(path(api)) >= started; }));
-        return server().lastRequest(path(api));
+        EXPECT_TRUE(waitFor([&] { return serverOf(api).requestCount(path(api)) >= started; }));
+        return serverOf(api).lastRequest(path(api));
     }
     // One submission at a time: taps `text` twice, the second time while the answer to the
     // first request for `api` is held at the server, then lets the answer go. Gives how many
@@ -165,11 +178,11 @@ protected:
     }
     bool toastShows(const QString& text) { return driver().toastTexts().contains(text); }
 
-    // A picture of the window at a moment a person would look (with QUILLORA_SHOTS set).
-    void shot(const QString& moment)
+    // A moment a person looks at the window (see lookAt).
+    void look(const QString& moment, const QStringList& freeTexts = {})
     {
         drain();
-        driver().shot(moment);
+        lookAt(driver(), moment, freeTexts);
     }
 
     FakeObjectStore store;

@@ -15,7 +15,8 @@
 #include "platform/ui/TextView.h"
 #include "shell/BaseviewController.h"
 #include "shell/MainViewController.h"
-#include "support/LogCapture.h"
+#include "support/HeldWorkers.h"
+#include "support/ScreenEnding.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -102,7 +103,7 @@ TEST_F(CentreTest, TheCentreIsTheFourthTabAndShowsTheAccount)
         EXPECT_TRUE(driver().findByText(QString::fromUtf8(row))) << row;
     ASSERT_TRUE(waitFor([&] { return centre->headerimage()->image().toImage().pixelColor(35, 35) == QColor(Qt::red); }));
     EXPECT_EQ(centre->url(), "http://" + store.host() + "/avatar-7.png");
-    shot("loaded");
+    look("loaded");
 }
 
 TEST_F(CentreTest, TheAccountIsLoadedAgainOnEveryAppearance)
@@ -120,7 +121,7 @@ TEST_F(CentreTest, TheAccountIsLoadedAgainOnEveryAppearance)
     EXPECT_EQ(driver().navigationBarTitle(), "关于我们");
     EXPECT_TRUE(driver().findByText("青木科技 版权所有"));
     EXPECT_TRUE(driver().findByText("客服电话 400-000-0000"));
-    shot("about-loaded");
+    look("about-loaded");
 
     // The overlay shows while the request is handed over and goes before the answer comes.
     answer(kUser, with(account("0")));
@@ -145,7 +146,18 @@ TEST_F(CentreTest, AFailureEmptiesTheHeaderButKeepsTheBalanceAndAnswersWithoutAP
     ASSERT_TRUE(waitFor([&] { return centre->headerimage()->image().toImage().pixelColor(35, 35) == QColor(Qt::red); }));
     const QImage placeholder = Images::named("head_70_").toImage();
 
-    server().answer(path(kUser), FakeResponse::dropped());
+    // A refusal changes nothing and shows nothing.
+    answer(kUser, envelope("false", "busy"));
+    centre->loadData();
+    ASSERT_TRUE(waitForHandled(kUser, 2));
+    drain();
+    EXPECT_EQ(centre->home()->text(), "青木文化传媒");
+    EXPECT_EQ(centre->add()->text(), "上海市徐汇区");
+    EXPECT_EQ(centre->money()->text(), "余额: ¥12.50");
+    EXPECT_EQ(centre->headerimage()->image().toImage().pixelColor(35, 35), QColor(Qt::red));
+    EXPECT_TRUE(driver().toastTexts().isEmpty());
+
+    answer(kUser, FakeResponse::dropped());
     centre->loadData();
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));
     EXPECT_EQ(centre->home()->text(), "");
@@ -154,20 +166,46 @@ TEST_F(CentreTest, AFailureEmptiesTheHeaderButKeepsTheBalanceAndAnswersWithoutAP
     EXPECT_EQ(centre->money()->text(), "余额: ¥12.50");
     letToastsEnd();
 
-    // A refusal changes nothing; an answer without a picture key keeps the placeholder.
-    LogCapture log;
-    answer(kUser, envelope("false", "busy"));
-    centre->loadData();
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("the account was refused"); }));
-    drain();
-    EXPECT_EQ(centre->home()->text(), "");
-    EXPECT_TRUE(driver().toastTexts().isEmpty());
+    // An answer without a picture key keeps the placeholder.
     answer(kUser, with(account("7", "")));
     centre->loadData();
     ASSERT_TRUE(waitFor([&] { return centre->home()->text() == "青木文化传媒"; }));
     EXPECT_EQ(centre->url(), "");
     EXPECT_EQ(centre->headerimage()->image().toImage(), placeholder);
     EXPECT_EQ(centre->money()->text(), "余额: ¥7.00");
+}
+
+TEST_F(CentreTest, ACentreLeftWhileItsAccountIsOutIsDestroyedOnTheMainThread)
+{
+    // The account request is handed over on a real worker, which keeps its task until told.
+    auto workers = std::make_shared<HeldWorkers>(environment().scheduler);
+    environment().scheduler = workers;
+    answer(kUser, with(account("12.5", "")));
+    hold(kUser);
+    auto home = std::make_shared<BaseviewController>();
+    home->setTitle("首页");
+    showInStack(home);
+    auto ending = std::make_shared<ScreenEnding>();
+    auto centre = std::make_shared<ScreenEnding::Probed<BusinessCenterViewController>>(ending);
+    rootStack()->pushViewController(centre, false);
+    ASSERT_TRUE(waitForHeld(kUser));
+    ASSERT_TRUE(waitFor([&] { return workers->ran() == 1; }));
+
+    // Left while the account is out: the request holds the centre until its answer has run.
+    std::weak_ptr<BusinessCenterViewController> left = centre;
+    centre.reset();
+    rootStack()->popViewController(false);
+    drain();
+    EXPECT_FALSE(left.expired());
+    EXPECT_FALSE(ending->destroyed);
+
+    release(kUser);
+    ASSERT_TRUE(waitForHandled(kUser, 1));
+    ASSERT_TRUE(waitFor([&] { return left.expired(); })) << "the worker, whose task has run, still holds the centre";
+    workers->finish();
+    drain();
+    EXPECT_TRUE(ending->destroyed);
+    EXPECT_TRUE(ending->onMainThread);
 }
 
 TEST_F(CentreTest, TheHeaderOpensTheProfileAndTheWalletRowTheWalletWithTheBalanceText)
@@ -233,7 +271,7 @@ TEST_F(CentreTest, TheCacheSizeCountsTheCachesFolderAndNothingALinkPointsTo)
     EXPECT_TRUE(sheet->actionSheet);
     EXPECT_EQ(sheet->title, "清理缓存");
     EXPECT_EQ(sheet->message, "3.4M");
-    shot("alert");
+    look("alert");
     ASSERT_TRUE(driver().tapAlertAction("取消"));
     drain();
     EXPECT_TRUE(QFile::exists(folder + "/two.bin"));
@@ -248,7 +286,7 @@ TEST_F(CentreTest, TheCacheSizeCountsTheCachesFolderAndNothingALinkPointsTo)
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts.first()->text(), "清理成功");
     EXPECT_TRUE(toasts.first()->hasImage());
-    shot("toast");
+    look("toast");
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList());
     EXPECT_TRUE(QFile::exists(outside + "/keep.bin")) << "what a link pointed to survives";
@@ -277,7 +315,7 @@ TEST_F(CentreTest, FeedbackIsRefusedWhenEmptyAndEveryAnswerButAnExpiredSessionIs
     auto feedback = top<YJFKViewController>();
     ASSERT_TRUE(feedback);
     EXPECT_EQ(feedback->text()->text(), "说出你的真心话...");
-    shot("loaded");
+    look("loaded");
 
     // The placeholder, then nothing at all: refused here.
     for (int i = 0; i < 2; ++i) {
@@ -294,7 +332,7 @@ TEST_F(CentreTest, FeedbackIsRefusedWhenEmptyAndEveryAnswerButAnExpiredSessionIs
     // Only spaces are sent as they are; the answer is an alert whatever its status, and one
     // submission at a time.
     // A network failure: the toast, and the screen stays with its text for another try.
-    server().answerOnce(path(kAdvice), FakeResponse::dropped());
+    answerOnce(kAdvice, FakeResponse::dropped());
     feedback->text()->setText("夜间模式");
     ASSERT_TRUE(driver().tapText("提交"));
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));

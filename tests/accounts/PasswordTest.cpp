@@ -8,7 +8,6 @@
 #include "platform/ui/Button.h"
 #include "shell/BaseviewController.h"
 #include "shell/MainViewController.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ TEST_F(PasswordTest, StepOneRefusesAPhoneThatIsNotAMobileNumberAndAsksNothing)
     auto step1 = top<ForgetPasswordViewController>();
     ASSERT_TRUE(step1);
     EXPECT_EQ(driver().navigationBarTitle(), "重置密码");
-    shot("loaded");
+    look("loaded");
 
     struct Case {
         QString phone, toast;
@@ -113,7 +112,7 @@ TEST_F(PasswordTest, AResetGoesThroughTheCodeAndTheNewPasswordAndEndsSignedIn)
     ASSERT_TRUE(step2);
     EXPECT_TRUE(driver().findByText("您正在通过以下手机找回密码"));
     EXPECT_TRUE(driver().findByText("13800138000"));
-    shot("loaded");
+    look("loaded");
 
     // Going on without a code: refused here, nothing asked.
     ASSERT_TRUE(driver().tapText("下一步"));
@@ -126,6 +125,7 @@ TEST_F(PasswordTest, AResetGoesThroughTheCodeAndTheNewPasswordAndEndsSignedIn)
     EXPECT_EQ(lastRequest(kSendCode)->queryValue("phone"), "13800138000");
     EXPECT_FALSE(lastRequest(kSendCode)->hasQuery("token"));
     letToastsEnd();
+    look("counting");
 
     step2->identifyingCodeT()->setText("1234");
     ASSERT_TRUE(driver().tapText("下一步"));
@@ -139,6 +139,7 @@ TEST_F(PasswordTest, AResetGoesThroughTheCodeAndTheNewPasswordAndEndsSignedIn)
 
     // Step 3: the lower field is the one that counts, and both must agree.
     auto step3 = top<ForgetPasswordSet>();
+    look("step 3");
     step3->passwordAgainT()->setText("secret-1");
     step3->passwordT()->setText("secret-2");
     ASSERT_TRUE(driver().tapText("确认"));
@@ -180,7 +181,7 @@ TEST_F(PasswordTest, TheResetsRefusalsShowWhatTheServerSaysExceptTheResetItself)
     drain();
     answerOnce(kReset, envelope("false", "验证码已过期"));
     ASSERT_TRUE(driver().tapText("确认"));  // two empty fields agree
-    ASSERT_TRUE(waitFor([&] { return requests(kReset) == 1 && !step3->isSending(); }));
+    ASSERT_TRUE(waitForHandled(kReset, 1));
     drain();
     EXPECT_EQ(lastRequest(kReset)->queryValue("password"), "");
     EXPECT_TRUE(driver().toastTexts().isEmpty());
@@ -192,7 +193,7 @@ TEST_F(PasswordTest, TheResetsRefusalsShowWhatTheServerSaysExceptTheResetItself)
     ASSERT_TRUE(waitFor([&] { return toastShows("账号或密码错误"); }));
     EXPECT_EQ(top<ForgetPasswordSet>(), step3);
 
-    server().answer(path(kReset), FakeResponse::dropped());
+    answer(kReset, FakeResponse::dropped());
     letToastsEnd();
     ASSERT_TRUE(driver().tapText("确认"));
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));
@@ -255,7 +256,7 @@ TEST_F(PasswordTest, AChangeIsCheckedHereBeforeTheServerJudgesTheOldPassword)
     EXPECT_EQ(screen->newPwd()->placeholder(), "请输入6至16位新密码");
     EXPECT_EQ(screen->repeat()->placeholder(), "请重新输入6至16位新密码");
     EXPECT_TRUE(screen->newPwd()->isSecureTextEntry());
-    shot("loaded");
+    look("loaded");
 
     struct Case {
         QString oldPassword, newPassword, repeated, toast;
@@ -294,10 +295,10 @@ TEST_F(PasswordTest, AChangeIsCheckedHereBeforeTheServerJudgesTheOldPassword)
     EXPECT_EQ(screen->oldPwd()->text(), "wrong");
 
     // A network failure shows nothing.
-    LogCapture log;
-    server().answer(path(kChange), FakeResponse::dropped());
+    answer(kChange, FakeResponse::dropped());
+    const int handled = requestLog().handled(path(kChange));
     ASSERT_TRUE(driver().tapText("提交"));
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("request failed"); }));
+    ASSERT_TRUE(waitForHandled(kChange, handled + 1));
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(top<ChangePwdViewController>(), screen);

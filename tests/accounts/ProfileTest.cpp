@@ -7,7 +7,6 @@
 #include "accounts/MYViewController.h"
 #include "platform/ui/Images.h"
 #include "shell/BaseviewController.h"
-#include "support/LogCapture.h"
 
 #include <QBuffer>
 
@@ -78,7 +77,7 @@ TEST_F(ProfileTest, TheProfileShowsItsRowsAndThePlaceholderForAnUnusableUrl)
     ASSERT_TRUE(profile->headerImage());
     EXPECT_EQ(profile->headerImage()->image().toImage(), Images::named("head_70_").toImage());
     EXPECT_EQ(profile->tableview()->geometry(), QRect(0, 73, 375, 158));
-    shot("loaded");
+    look("loaded");
 
     ASSERT_TRUE(driver().tapText("修改密码"));
     drain();
@@ -127,7 +126,32 @@ TEST_F(ProfileTest, ALibraryPictureIsCroppedScaledUploadedWithoutAKeyAndSetAsThe
     scheduler().advance(1.9);
     drain();
     EXPECT_TRUE(toastShows("头像修改成功"));
-    shot("toast");
+    look("toast");
+}
+
+TEST_F(ProfileTest, APictureChosenJustBeforeGoingBackIsStillSaved)
+{
+    libraryPictures = {portrait(720, 960)};
+    answer(kEdit, envelope("true", "头像修改成功"));
+    pickFromLibrary();
+    drain();
+
+    // Back to the centre within the half second: the delayed save holds the profile.
+    std::weak_ptr<MYViewController> left = profile;
+    profile.reset();
+    rootStack()->popViewController(false);
+    drain();
+    EXPECT_FALSE(left.expired());
+    EXPECT_EQ(requests(kToken), 0);
+    scheduler().advance(0.5);
+    ASSERT_TRUE(waitFor([&] { return requests(kEdit) == 1; }));
+    EXPECT_EQ(store.uploads().size(), 1);
+    const FakeRequest edit = *lastRequest(kEdit);
+    EXPECT_EQ(edit.queryValue("type"), "pic");
+    EXPECT_TRUE(store.stored(edit.queryValue("data")).has_value()) << "the key the store gave";
+    ASSERT_TRUE(waitForHandled(kEdit, 1));
+    drain();
+    EXPECT_TRUE(left.expired()) << "let go once the save has ended";
 }
 
 TEST_F(ProfileTest, AnAvatarTheStoreDidNotKeepIsNeverSetOnTheAccount)
@@ -154,11 +178,11 @@ TEST_F(ProfileTest, AnAvatarTheStoreDidNotKeepIsNeverSetOnTheAccount)
     }
 
     // A token request that fails ends the save silently.
-    LogCapture log;
-    server().answer(path(kToken), FakeResponse::dropped());
+    answer(kToken, FakeResponse::dropped());
+    const int tokens = requests(kToken);
     pickFromLibrary();
     scheduler().advance(0.5);
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("no upload token"); }));
+    ASSERT_TRUE(waitForHandled(kToken, tokens + 1));
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(store.uploads().size(), std::size(cases));
@@ -215,7 +239,7 @@ TEST_F(ProfileTest, RenamingSendsOnlyAChangedNameAndGoesBackOnceTheToastHasGone)
     ASSERT_TRUE(rename);
     EXPECT_EQ(driver().navigationBarTitle(), "修改企业名");
     EXPECT_EQ(rename->lab()->text(), "青木文化传媒");
-    shot("loaded");
+    look("loaded");
 
     // Unchanged: back at once, nothing sent.
     ASSERT_TRUE(driver().tapText("提交"));
@@ -233,7 +257,7 @@ TEST_F(ProfileTest, RenamingSendsOnlyAChangedNameAndGoesBackOnceTheToastHasGone)
     ASSERT_TRUE(waitFor([&] { return toastShows("名称已被使用"); }));
     letToastsEnd(1.0);
     EXPECT_EQ(top<ChangeName>(), rename);
-    server().answerOnce(path(kEdit), FakeResponse::dropped());
+    answerOnce(kEdit, FakeResponse::dropped());
     ASSERT_TRUE(driver().tapText("提交"));
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求失败"); }));
     letToastsEnd(1.0);
@@ -262,13 +286,12 @@ TEST_F(ProfileTest, SigningOutEndsTheSessionAfterTheToastOnlyWhenTheServerAgrees
     environment().defaults->set("nickname", "青木文化传媒");
 
     // Not "true": nothing shows. A failure: the network toast for a second.
-    LogCapture log;
     answerOnce(kLogout, envelope("false", "稍后再试"));
     ASSERT_TRUE(driver().tapText("退出登录"));
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("did not sign out"); }));
+    ASSERT_TRUE(waitForHandled(kLogout, 1));
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
-    server().answerOnce(path(kLogout), FakeResponse::dropped());
+    answerOnce(kLogout, FakeResponse::dropped());
     ASSERT_TRUE(driver().tapText("退出登录"));
     ASSERT_TRUE(waitFor([&] { return toastShows("网络请求超时"); }));
     letToastsEnd(1.0);

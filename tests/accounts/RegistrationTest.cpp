@@ -7,7 +7,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
 #include "shell/MainViewController.h"
-#include "support/LogCapture.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ TEST_F(RegistrationTest, StepOneChecksLocallySendsTheCodeAndPushesStepTwoOnceThe
     ASSERT_TRUE(step1);
     EXPECT_EQ(driver().navigationBarTitle(), "注册");
     EXPECT_TRUE(step1->agreementCheck()->isSelected());
-    shot("loaded");
+    look("loaded");
 
     // The code button checks the phone first.
     ASSERT_TRUE(driver().tap(step1->getidentifyingCode()));
@@ -97,6 +96,7 @@ TEST_F(RegistrationTest, StepOneChecksLocallySendsTheCodeAndPushesStepTwoOnceThe
     EXPECT_TRUE(toastShows("验证码已发送"));
     EXPECT_EQ(keysOf(*lastRequest(kSendCode)), QStringList{"phone"});
     letToastsEnd();
+    look("counting");
 
     // Confirming: the local checks in their order, with one-second toasts.
     ASSERT_TRUE(driver().tapText("确认"));
@@ -164,27 +164,26 @@ TEST_F(RegistrationTest, WithTheAgreementClearedTheConfirmButtonIsGreyAndDoesNot
 
 TEST_F(RegistrationTest, TheAgreementPageShowsTheServersPage)
 {
-    server().setUnsigned(path("v3/vkt/index/user_view"));
-    server().answer(path("v3/vkt/index/user_view"),
-                    FakeResponse::raw("<html><body><h3>用户协议</h3><p>第一条 企业应如实填写信息。</p></body></html>",
-                                      "text/html; charset=utf-8"));
+    defaultServer().setUnsigned(path("v3/vkt/index/user_view"));
+    answer("v3/vkt/index/user_view",
+           FakeResponse::raw("<html><body><h3>用户协议</h3><p>第一条 企业应如实填写信息。</p></body></html>",
+                             "text/html; charset=utf-8"));
     auto step1 = openStepOne();
     ASSERT_TRUE(step1);
     ASSERT_TRUE(driver().tapText("我已阅读并接受Quillora用户协议"));
     ASSERT_TRUE(waitForTop<WebView>());
     auto page = top<WebView>();
-    EXPECT_EQ(page->url(), baseUrl() + "v3/vkt/index/user_view");
+    EXPECT_EQ(page->url(), defaultBaseUrl() + "v3/vkt/index/user_view");
     EXPECT_EQ(driver().navigationBarTitle(), "用户协议");
     ASSERT_TRUE(waitFor([&] { return page->webView()->toPlainText().contains("第一条"); }));
     EXPECT_EQ(page->webView()->geometry(), QRect(0, 64, 375, 667 - 64));
     const FakeRequest request = *lastRequest("v3/vkt/index/user_view");
     EXPECT_TRUE(request.query.isEmpty()) << "the page is fetched as it is, unsigned";
-    shot("loaded");
+    look("loaded");
 }
 
 TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
 {
-    LogCapture log;
     auto step2 = openStepTwo();
     EXPECT_TRUE(keysOf(*lastRequest(kRegions)).isEmpty()) << "the provinces go without parameters of their own";
     EXPECT_EQ(step2->ProvincepickView()->numberOfRows(), 2) << "the province picker is told of the provinces";
@@ -203,7 +202,7 @@ TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
     EXPECT_TRUE(step2->ProvincepickView()->isVisible());
     EXPECT_EQ(step2->Province()->text(), "");
     EXPECT_FALSE(step2->provinceID());
-    shot("picker");
+    look("picker");
 
     // Shanghai chosen on the picker; its cities come only after Guangdong was chosen.
     answerOnce(kRegions, cities("31", {"黄浦区", "徐汇区"}));
@@ -220,12 +219,19 @@ TEST_F(RegistrationTest, ACityAlwaysBelongsToTheProvinceShown)
     EXPECT_EQ(step2->Province()->text(), "广东省");
     ASSERT_TRUE(waitForHeld(kRegions, 2));
     EXPECT_EQ(lastRequest(kRegions)->queryValue("province_id"), "44");
-    // Both answers go now, in either order; the Shanghai one is dropped whenever it comes.
+    // The two answers go one at a time, in whichever order the server sends them: after each,
+    // the city is one of Guangdong's or none, never one of Shanghai's.
+    for (int handled = 2; handled <= 3; ++handled) {
+        SCOPED_TRACE(handled);
+        releaseOne(kRegions);
+        ASSERT_TRUE(waitForHandled(kRegions, handled));
+        drain();
+        EXPECT_TRUE(QStringList({"", "广州市"}).contains(step2->city()->text())) << step2->city()->text().toStdString();
+        EXPECT_NE(step2->cityID(), std::optional<QString>("3101"));
+        for (const CityModel& city : step2->cityArray())
+            EXPECT_EQ(city.ci_province, "44");
+    }
     release(kRegions);
-    ASSERT_TRUE(waitForHandled(kRegions, 3));
-    drain();
-    EXPECT_TRUE(log.all().contains("no longer chosen"));
-    EXPECT_EQ(step2->cityID(), "4401");
     EXPECT_EQ(step2->citypickView()->numberOfRows(), 2);
     EXPECT_EQ(step2->city()->text(), "广州市");
     EXPECT_EQ(step2->cityID(), "4401");
@@ -268,6 +274,7 @@ TEST_F(RegistrationTest, RegisteringSendsWhatWasChosenThenSignsInWithThePhoneAnd
     step2->cityChosen(1);
     step2->companyName()->setText(" 青木文化 ");
     step2->Email()->setText("hr@qingmu.cn");
+    look("filled");
 
     answer(kSignUp, envelope("false", "该手机号已注册"));
     ASSERT_TRUE(driver().tapText("确认"));

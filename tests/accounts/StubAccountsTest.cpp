@@ -13,6 +13,7 @@
 #include "shell/Session.h"
 #include "app/ScreenCatalog.h"
 #include "wallet/MoneyViewController.h"
+#include "support/LookAt.h"
 #include "support/UiTest.h"
 #include "support/WithLocalStub.h"
 
@@ -144,6 +145,7 @@ TEST_F(StubAccountsTest, TheRegistrationScreensReachTheTabBarAgainstTheStub)
     step2->companyName()->setText("晨光咨询");
     step2->provinceChosen(2);
     ASSERT_TRUE(waitFor([&] { return step2->cityID().has_value(); }, 10000));
+    lookAt(driver(), "step 2");
     ASSERT_TRUE(driver().tapText("确认"));
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MainViewController>(window().rootViewController()) != nullptr; }, 10000));
     EXPECT_FALSE(env::defaults().string("KTOKEN").isEmpty());
@@ -162,13 +164,15 @@ TEST_F(StubAccountsTest, TheCentreTabShowsARenameMadeInTheProfileOpensTheWalletA
     ASSERT_TRUE(centre);
     ASSERT_TRUE(waitFor([&] { return centre->home()->text() == QString("青木文化传媒"); }, 10000));
     ASSERT_TRUE(waitFor([&] { return centre->money() && centre->money()->text() == QString("余额: ¥235.50"); }, 10000));
-    driver().shot("centre");
+    // The address is free text the enterprise typed: it may end in "…" on its one line.
+    lookAt(driver(), "centre", {centre->add()->text()});
 
     // A new name, made in the profile editor, shows in the centre when it is shown again.
     ASSERT_TRUE(driver().tap(driver().findByName("centreHeader")));
     drain();
     auto profile = std::dynamic_pointer_cast<MYViewController>(driver().topViewController());
     ASSERT_TRUE(profile);
+    lookAt(driver(), "profile");
     ASSERT_TRUE(driver().tapText("企业名"));
     drain();
     auto rename = std::dynamic_pointer_cast<ChangeName>(driver().topViewController());
@@ -192,7 +196,8 @@ TEST_F(StubAccountsTest, TheCentreTabShowsARenameMadeInTheProfileOpensTheWalletA
     EXPECT_EQ(wallet->mo(), "余额: ¥235.50");
     EXPECT_TRUE(wallet->hidesBottomBarWhenPushed());
     ASSERT_TRUE(waitFor([&] { return wallet->YELable()->text() == QString("235.50元"); }, 10000));
-    driver().shot("wallet");
+    ASSERT_TRUE(waitFor([&] { return !wallet->datasource().isEmpty(); }, 10000));
+    lookAt(driver(), "wallet");
     wallet->navigationController()->popViewController(false);
     drain();
 

@@ -11,13 +11,16 @@
 #include "shell/ServerTimeOffset.h"
 #include "shell/Session.h"
 
-#include "support/LogCapture.h"
+#include "support/LookAt.h"
+#include "support/WithStoredIp.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
 
-class SignInTest : public AppFlowTest {
+// Signing in on the base URL stored under "IP" (server()); the configured default base URL
+// leads to a second server, where nothing of the sign-in may go.
+class SignInTest : public WithStoredIp<AppFlowTest> {
 protected:
     std::shared_ptr<LoginViewController> showSignIn()
     {
@@ -46,12 +49,12 @@ TEST_F(SignInTest, AcceptedSignInStoresTheUserAndInstallsTheTabs)
     server().answerJson(path("v3/vkt/login"), accepted);
     auto login = showSignIn();
     EXPECT_EQ(driver().navigationBarTitle(), "登录");
-    driver().shot("loaded");
+    lookAt(driver(), "loaded");
     typeAndSend(login, "13800000000", "p@ss w&rd");
 
     ASSERT_TRUE(waitForRoot<MainViewController>());
     driver().settle();
-    driver().shot("signed in");
+    lookAt(driver(), "signed in");
     const auto request = *server().lastRequest(path("v3/vkt/login"));
     EXPECT_EQ(request.queryValue("username"), "13800000000");
     EXPECT_EQ(request.queryValue("password"), "p@ss w&rd");
@@ -130,7 +133,7 @@ TEST_F(SignInTest, RefusalAndNetworkFailureShowTwoSecondToasts)
         typeAndSend(login, "", "");
         ASSERT_TRUE(driver().waitFor([&] { return !driver().toastTexts().isEmpty(); })) << c.toast;
         EXPECT_EQ(driver().toastTexts(), QStringList{QString::fromUtf8(c.toast)});
-        driver().shot(QString::fromUtf8(c.toast));
+        lookAt(driver(), QString::fromUtf8(c.toast));
         scheduler().advance(1.9);
         EXPECT_FALSE(driver().toastTexts().isEmpty());
         scheduler().advance(0.2);
@@ -165,12 +168,12 @@ TEST_F(SignInTest, ServerTimeSetsTheOffsetFile)
             answer.insert("timestamp", c.timestamp);
         server().answerJson(path("v3/vkt/index/get_timestamp"), answer);
         const int before = server().requestCount(path("v3/vkt/index/get_timestamp"));
-        LogCapture log;
         auto login = showSignIn();
-        // Handled when the file changes, or when the screen says it keeps the offset.
-        ASSERT_TRUE(waitFor([&] {
-            return c.stored ? stored() == QString::fromUtf8(c.stored) : log.all().contains("the offset stays as it was");
-        }));
+        ASSERT_TRUE(waitFor([&] { return requestLog().handled(path("v3/vkt/index/get_timestamp")) == before + 1; }));
+        drain();
+        if (c.stored) {
+            EXPECT_EQ(stored(), QString::fromUtf8(c.stored));
+        }
         EXPECT_EQ(server().requestCount(path("v3/vkt/index/get_timestamp")), before + 1);
         const auto request = *server().lastRequest(path("v3/vkt/index/get_timestamp"));
         EXPECT_TRUE(request.rawQuery.isEmpty()) << "the server time is asked without parameters";
@@ -191,7 +194,7 @@ TEST_F(SignInTest, TheServerTimeWaitsForTheApiAddressAndGoesToTheBaseUrlStoredTh
     drain();
     EXPECT_EQ(requestLog().started(path("v3/vkt/index/get_timestamp")), 0) << "sent before the address was known";
 
-    env::defaults().remove("IP");
+    env::defaults().set("IP", baseUrl());
     lookup->release();
     ASSERT_TRUE(waitFor([&] { return server().requestCount(path("v3/vkt/index/get_timestamp")) == before + 1; }));
 }

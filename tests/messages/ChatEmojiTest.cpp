@@ -97,10 +97,11 @@ TEST_F(ChatEmojiTest, TheEmojiButtonRaisesThePanelInPlaceOfTheKeyboardAndShowsSe
     typeMessage("x");
     ASSERT_TRUE(keyboard()->isShown());
     tapEmojiButton();
+    scheduler().advance(0.3);  // the panel rises
     drain();
     EmojiPanel* panel = chat->emojiview();
     ASSERT_TRUE(panel);
-    driver().shot("panel");
+    look("panel");
     EXPECT_FALSE(keyboard()->isShown());
     EXPECT_EQ(panel->geometry(), QRect(0, H - 217, W, 217));
     EXPECT_EQ(panel->scrollView()->contentSize(), QSize(3 * W, 217));
@@ -184,6 +185,7 @@ TEST_F(ChatEmojiTest, ThePanelsTakeEachOthersPlace)
 
     // A tap on a row takes every panel away.
     ASSERT_TRUE(driver().tap(cellAt(11)->timeLine()));
+    scheduler().advance(0.3);
     drain();
     EXPECT_FALSE(chat->emojiview());
     EXPECT_EQ(chat->boom()->geometry(), QRect(0, H - 50, W, 50));

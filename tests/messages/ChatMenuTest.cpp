@@ -65,7 +65,7 @@ TEST_F(ChatMenuTest, TheMoreMenuReportsAndPutsTheUserOnTheBlackList)
     openMoreMenu();
     auto sheet = driver().alert();
     ASSERT_TRUE(sheet);
-    driver().shot("alert");
+    look("alert");
     EXPECT_TRUE(sheet->actionSheet);
     EXPECT_EQ(sheet->title, "");
     EXPECT_EQ(sheet->actions, (QStringList{"举报", "添加到黑名单", "取消"}));
@@ -118,10 +118,23 @@ TEST_F(ChatMenuTest, TheMoreMenuReportsAndPutsTheUserOnTheBlackList)
 
 TEST_F(ChatMenuTest, TheBlackListIsAskedOnceWhileItsAnswerIsOnItsWay)
 {
-    server().answer(blackListPath(), FakeResponse::json({{"status", "true"}, {"msg", "已加入黑名单"}}).delayed(400));
-    chat->addToBlackList();
-    chat->addToBlackList();
-    EXPECT_EQ(requestLog().started(blackListPath()), 1);
+    server().answer(blackListPath(), FakeResponse::json({{"status", "true"}, {"msg", "已加入黑名单"}}));
+    server().hold(blackListPath());
+    openMoreMenu();
+    ASSERT_TRUE(driver().tapAlertAction("添加到黑名单"));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(blackListPath()) == 1; }));
+    openMoreMenu();
+    ASSERT_TRUE(driver().tapAlertAction("添加到黑名单"));
+    drain();
+    EXPECT_EQ(requestLog().started(blackListPath()), 1) << "one request while the first is on its way";
+
+    server().release(blackListPath());
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"已加入黑名单"}; }));
     EXPECT_EQ(server().requestCount(blackListPath()), 1);
+
+    // Answered, the menu asks again.
+    scheduler().advance(1.1);
+    openMoreMenu();
+    ASSERT_TRUE(driver().tapAlertAction("添加到黑名单"));
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(blackListPath()) == 2; }));
 }

@@ -36,6 +36,7 @@ protected:
     void openPanel()
     {
         ASSERT_TRUE(driver().tap(chat->sendPic()));
+        scheduler().advance(0.3);  // the panel rises
         drain();
         ASSERT_TRUE(pictures().selctVIew());
     }
@@ -79,10 +80,8 @@ TEST_F(ChatPicturesTest, ThePicturePanelRisesOnceUnderTheInputBar)
 TEST_F(ChatPicturesTest, AlbumPicturesAreUploadedWithTheirProgressThenSentAsOneMessage)
 {
     albumPictures = {picture(40, 30, Qt::red), picture(50, 30, Qt::green), picture(60, 30, Qt::blue)};
-    // The second and third tokens come later, so that every step of the box can be seen.
-    server().answerOnce(tokenPath(), FakeResponse::json({{"status", "true"}, {"uptoken", "t1"}}));
-    server().answerOnce(tokenPath(), FakeResponse::json({{"status", "true"}, {"uptoken", "t2"}}).delayed(700));
-    server().answerOnce(tokenPath(), FakeResponse::json({{"status", "true"}, {"uptoken", "t3"}}).delayed(700));
+    // Each picture's upload token is held, so that every step of the box can be seen.
+    server().hold(tokenPath());
     openPanel();
     tapAlbum();
     drain();
@@ -93,14 +92,37 @@ TEST_F(ChatPicturesTest, AlbumPicturesAreUploadedWithTheirProgressThenSentAsOneM
     const QWidget* boxView = box()->back();
     EXPECT_EQ(boxView->geometry(), QRectF((W - 250) / 2.0, (H - 70) / 2.0, 250, 70).toRect());
     EXPECT_EQ(box()->mennban()->geometry(), QRect(0, 0, W, H));
+    EXPECT_EQ(boxTexts(), (QStringList{"图片正在上传中，请稍等", "0％", "0/3"}));
+
+    // The mask and the box appear in 0.7 s.
+    EXPECT_EQ(box()->mennbanAlpha(), 0);
+    scheduler().advance(0.35);
+    drain();
+    look("appearing");
+    EXPECT_GT(box()->mennbanAlpha(), 0);
+    EXPECT_LT(box()->mennbanAlpha(), 1);
+    scheduler().advance(0.35);
+    drain();
+    EXPECT_EQ(box()->mennbanAlpha(), 1);
+
+    // While the box is up its mask takes every touch: no second pick.
+    EXPECT_FALSE(driver().tapName("newsPicture"));
+    drain();
+    EXPECT_EQ(photoPicker->presented, 1);
 
     const QStringList steps[] = {
         {"图片正在上传中，请稍等", "33％", "1/3"},
         {"图片正在上传中，请稍等", "67％", "2/3"},
     };
-    for (const QStringList& step : steps)
+    for (const QStringList& step : steps) {
+        ASSERT_TRUE(waitFor([&] { return server().heldAnswers(tokenPath()) == 1; }));
+        server().releaseOne(tokenPath());
         ASSERT_TRUE(waitFor([&] { return boxTexts() == step; })) << step.join(' ').toStdString();
-    driver().shot("uploading");
+        EXPECT_EQ(sends(), 0);
+    }
+    look("uploading");
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(tokenPath()) == 1; }));
+    server().release(tokenPath());
     ASSERT_TRUE(waitFor([&] { return sends() == 1; }));
     EXPECT_EQ(boxTexts(), (QStringList{"图片上传成功!", "上传完成", "3/3"}));
     EXPECT_DOUBLE_EQ(box()->progress()->progress(), 1.0);
@@ -112,14 +134,23 @@ TEST_F(ChatPicturesTest, AlbumPicturesAreUploadedWithTheirProgressThenSentAsOneM
     EXPECT_EQ(send.queryValue("type"), "1");
     EXPECT_EQ(send.queryValue("user_id"), kPartner);
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"发送成功"}; }));
-    driver().shot("toast");
+    look("toast");
 
-    scheduler().advance(0.6);
+    // The box fades to alpha 0 in 0.7 s, then goes with its mask.
+    EXPECT_EQ(box()->backAlpha(), 1);
+    scheduler().advance(0.35);
+    drain();
+    ASSERT_TRUE(box());
+    EXPECT_GT(box()->backAlpha(), 0);
+    EXPECT_LT(box()->backAlpha(), 1);
+    EXPECT_EQ(box()->mennbanAlpha(), 1) << "the mask stays until the box has gone";
+    scheduler().advance(0.25);
     drain();
     EXPECT_TRUE(box()) << "the box fades for 0.7 seconds";
     scheduler().advance(0.2);
     drain();
     EXPECT_FALSE(box());
+    EXPECT_FALSE(driver().findByName("uploadMask"));
     EXPECT_FALSE(chat->createProgress());
     EXPECT_TRUE(pictures().selctVIew()) << "the panel stays after a pick";
 }
@@ -143,7 +174,7 @@ TEST_F(ChatPicturesTest, AFailedUploadSaysSoAndSendsNothing)
     openPanel();
     tapAlbum();
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kUploadFailedToast}; }));
-    driver().shot("toast");
+    look("toast");
     EXPECT_EQ(boxTexts().value(0), "图片上传失败!");
     EXPECT_EQ(store().uploads().size(), 2) << "no picture after the failed one";
     scheduler().advance(0.9);
@@ -217,7 +248,7 @@ TEST_F(ChatPicturesTest, TheCameraWaitsForItsPermission)
         }
         if (c.alert) {
             ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
-            driver().shot("alert");
+            look("alert");
             const auto alert = *driver().alert();
             EXPECT_EQ(alert.title, "需要相机权限");
             EXPECT_EQ(alert.message, "请在[设置]→[隐私]→[相机]开启权限");

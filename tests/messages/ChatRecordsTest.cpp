@@ -19,7 +19,7 @@ TEST_F(ChatRecordsTest, OpeningAsksForTheNewestPageAndShowsALongConversationAtIt
 {
     answerRecords(texts(30));
     openChat(30);
-    driver().shot("loaded");
+    look("loaded");
 
     const FakeRequest request = *server().lastRequest(recordsPath());
     EXPECT_TRUE(request.signatureValid);
@@ -58,7 +58,7 @@ TEST_F(ChatRecordsTest, RowsAreDrawnOnTheWritersSideWithTheirAvatarsAndBubbles)
 {
     answerRecords(QJsonArray{record("你好，我想接这个任务", "he"), record("可以", "me"), record("no writer", "")});
     openChat(3);
-    driver().shot("loaded");
+    look("loaded");
 
     ChatRecordCell* theirs = cellAt(0);
     ASSERT_TRUE(theirs);
@@ -136,7 +136,7 @@ TEST_F(ChatRecordsTest, AFailedOlderPageIsAskedForAgain)
         answerRecords(texts(5, "new"));
         openChat(5);
 
-        server().answer(recordsPath(), c.answer);  // a dropped connection is tried again
+        server().answer(recordsPath(), c.answer);
         pullDown();
         ASSERT_TRUE(waitFor([&] { return !refreshing(); })) << "the pull ends with the answer";
         drain();
@@ -147,7 +147,7 @@ TEST_F(ChatRecordsTest, AFailedOlderPageIsAskedForAgain)
         answerRecords(texts(4, "old"));
         pullDown();
         ASSERT_TRUE(waitFor([&] { return chat->rows().size() == 9; }));
-        // (The HTTP client tries a dropped request again on its own: count the pages asked for.)
+        // The page after the last one that arrived is asked for again, and no further one.
         EXPECT_EQ(requestedPages().last(), "1");
         EXPECT_FALSE(requestedPages().contains("2"));
         scheduler().advance(2.1);
@@ -158,31 +158,44 @@ TEST_F(ChatRecordsTest, AFailedOlderPageIsAskedForAgain)
 
 TEST_F(ChatRecordsTest, AnswersOvertakenByALaterLoadAreDropped)
 {
-    // The opening page is slow; a send reloads meanwhile and its page arrives first.
-    answerRecordsOnce(texts(3, "stale"), 600);
-    answerRecordsOnce(texts(4, "fresh"));
+    // The opening page comes late; a send reloads meanwhile and its page arrives first.
+    auto late = heldElsewhere(kRecordsApi, page(texts(3, "stale")), [&] {
+        chat = std::make_shared<SendPrivateMessagesViewController>();
+        chat->setUser_id(kPartner);
+        chat->setTitle("林小雨");
+        nav->pushViewController(chat, false);
+    });
+    ASSERT_TRUE(late);
+    answerRecords(texts(4, "fresh"));
     answerSend("true");
-    openChat();
     chat->mainTextView()->setText("hi");
     chat->sendcommentWithType("0");
-    ASSERT_TRUE(waitFor([&] { return chat->rows().size() == 4; }));
-    // The opening's answer comes later and is dropped.
-    ASSERT_TRUE(waitFor([&] { return requestLog().handled(recordsPath()) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return rowTexts().value(0) == "fresh0"; }));
+    int handled = requestLog().handled(recordsPath());
+    late->release(recordsPath());
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(recordsPath()) == handled + 1; }));
     drain();
-    EXPECT_EQ(rowTexts().first(), "fresh0") << "the slower answer of the opening does not wipe the newer page";
+    EXPECT_EQ(rowTexts().size(), 4);
+    EXPECT_EQ(rowTexts().first(), "fresh0") << "the opening's answer does not wipe the newer page";
+    late->stop();
 
     // An older page that arrives after a reload is not put in front of the fresh list, and
     // still ends the pull.
-    answerRecordsOnce(texts(2, "old"), 600);
-    pullDown();
-    ASSERT_TRUE(waitFor([&] { return recordRequests() == 3; }));
-    answerRecordsOnce(texts(4, "newest"));
+    late = heldElsewhere(kRecordsApi, page(texts(2, "old")), [&] { pullDown(); });
+    ASSERT_TRUE(late);
+    answerRecords(texts(4, "newest"));
     chat->getNetRecord();
     ASSERT_TRUE(waitFor([&] { return rowTexts().value(0) == "newest0"; }));
-    ASSERT_TRUE(waitFor([&] { return !refreshing(); }, 3000));
+    EXPECT_TRUE(refreshing());
+    handled = requestLog().handled(recordsPath());
+    late->release(recordsPath());
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(recordsPath()) == handled + 1; }));
     drain();
     EXPECT_EQ(rowTexts().size(), 4);
+    EXPECT_EQ(rowTexts().first(), "newest0");
+    EXPECT_FALSE(refreshing()) << "the dropped page still ends the pull";
     EXPECT_EQ(chat->page(), 0) << "the dropped page does not count";
+    late->stop();
 }
 
 TEST_F(ChatRecordsTest, APictureMessageOfSeveralKeysShowsARowPerKeyAndOpensTheViewerAtTheTappedOne)
@@ -239,7 +252,32 @@ TEST_F(ChatRecordsTest, ALongPressOnATextBubbleCopiesItsText)
     holdOn(text, 0.6);
     QWidget* copy = driver().findByText("复制");
     ASSERT_TRUE(copy) << "the edit menu shows its one item";
-    driver().shot("menu");
+    look("menu");
     ASSERT_TRUE(driver().tap(copy));
     EXPECT_EQ(Clipboard::string(), "请在周五前完成");
+}
+
+TEST_F(ChatRecordsTest, AMebibyteOfPictureKeysMakesOnlyTheWidgetsThatShow)
+{
+    // One picture message whose keys (one character and a comma each) fill the answer up to
+    // its size limit: a row per key in the table, a page per key in the viewer.
+    const int keys = ((1 << 20) - 4096) / 2;
+    QStringList many(keys, QStringLiteral("a"));
+    many[keys / 2] = "b";
+    const QString content = many.join(',');
+    answerRecords(QJsonArray{record(content, "he", "1")});
+    openChat(keys);
+    drain();
+    const auto widgets = [&] { return window().findChildren<QWidget*>().size(); };
+    const qsizetype shown = widgets();
+    EXPECT_LT(shown, 150) << "cells are made for the rows that show";
+
+    ChatRecordCell* cell = cellAt(keys / 2);
+    ASSERT_TRUE(cell && cell->picture());
+    ASSERT_TRUE(driver().tap(cell->picture()));
+    drain();
+    auto viewer = std::dynamic_pointer_cast<HLScrollViewPhoto>(window().topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_LT(widgets() - shown, 20) << "the viewer makes the pages that can show";
+    EXPECT_EQ(viewer->Array().value(viewer->index()), "b") << "it opens on the tapped key";
 }

@@ -47,7 +47,7 @@ TEST_F(ChatSendTest, WhatIsSentIsTheTextAsTypedUnlessItHoldsNothingButSpacesAndT
         if (!c.sent) {
             EXPECT_FALSE(chat->isSendingText()) << "nothing starts";
             ASSERT_EQ(driver().toastTexts(), QStringList{kEmptyToast});
-            driver().shot("toast");
+            look("toast");
             // Centred in the area below the screen's middle.
             const QRect toast = Toast::visibleToasts().first()->geometry();
             EXPECT_NEAR(toast.center().x(), W / 2, 1);
@@ -93,27 +93,35 @@ TEST_F(ChatSendTest, AFailedSendKeepsTheText)
 
 TEST_F(ChatSendTest, WhileATextIsOnItsWayTheButtonAndTheReturnKeySendNothingAndNewTextStays)
 {
-    answerSend("true", 500);
+    answerSend("true");
+    server().hold(sendPath());
     ASSERT_TRUE(driver().tap(chat->emojiButton()));  // "发送" shows with the emoji panel
     ASSERT_TRUE(chat->sendText()->isVisible());
     chat->mainTextView()->setText("first");
     ASSERT_TRUE(driver().tap(chat->sendText()));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(sendPath()) == 1; }));
     ASSERT_TRUE(driver().tap(chat->sendText()));
-    EXPECT_EQ(requestLog().started(sendPath()), 1);
-    ASSERT_TRUE(waitFor([&] { return sends() == 1; }));
     chat->mainTextView()->setText("first and more");
     pressReturn();
-    EXPECT_EQ(requestLog().started(sendPath()), 1);
+    drain();
+    EXPECT_EQ(requestLog().started(sendPath()), 1) << "nothing more while the text is on its way";
     EXPECT_EQ(input(), "first and more") << "no line break goes in either";
 
     // A picture message is not held back by the text on its way.
     chat->sendcommentWithType("1", "k9.png");
-    ASSERT_TRUE(waitFor([&] { return sends() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(sendPath()) == 2; }));
     EXPECT_EQ(server().lastRequest(sendPath())->queryValue("type"), "1");
 
-    ASSERT_TRUE(waitFor([&] { return recordRequests() >= 2 && !chat->isSendingText(); }));
+    server().release(sendPath());
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(sendPath()) == 2; }));
     drain();
+    EXPECT_FALSE(chat->isSendingText());
     EXPECT_EQ(input(), "first and more") << "text typed meanwhile is not wiped";
+
+    // Answered, the button sends again.
+    ASSERT_TRUE(driver().tap(chat->sendText()));
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(sendPath()) == 3; }));
+    EXPECT_EQ(server().lastRequest(sendPath())->queryValue("content"), "first and more");
 }
 
 TEST_F(ChatSendTest, APictureSendShowsTheCheckMarkToastAndLeavesTheInputAlone)

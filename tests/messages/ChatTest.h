@@ -18,6 +18,7 @@
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoPicker.h"
 #include "support/FakeReachability.h"
+#include "support/LookAt.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -71,6 +72,27 @@ protected:
         SignedInStackTest::TearDown();
     }
 
+    // ---- Answers that arrive late
+
+    // The requests made inside `send` go to a second server, which holds its answer to
+    // `apiPath` until the test releases it there; requests made after go to the test's own
+    // server again. So an older answer can be made to arrive after a newer one. Null when the
+    // request did not arrive.
+    std::unique_ptr<FakeApiServer> heldElsewhere(const QString& apiPath, const QJsonObject& answer,
+                                                 const std::function<void()>& send)
+    {
+        auto late = std::make_unique<FakeApiServer>();
+        if (!late->start())
+            return nullptr;
+        late->answerJson(path(apiPath), answer);
+        late->hold(path(apiPath));
+        environment().defaults->set("IP", late->url("/index.php/"));
+        send();
+        const bool arrived = waitFor([&] { return late->heldAnswers(path(apiPath)) == 1; });
+        environment().defaults->set("IP", baseUrl());
+        return arrived ? std::move(late) : nullptr;
+    }
+
     // ---- Records
 
     static QJsonObject record(const QString& content, const QString& from = "he", const QString& type = "0",
@@ -89,17 +111,14 @@ protected:
     }
     static QJsonObject page(const QJsonValue& records) { return {{"status", "true"}, {"msg", ""}, {"data", records}}; }
 
-    static QString recordsPath() { return path("v3/msg/get_private_msg"); }
+    static inline const QString kRecordsApi = QStringLiteral("v3/msg/get_private_msg");
+    static QString recordsPath() { return path(kRecordsApi); }
     static QString sendPath() { return path("v3/msg/send_msg_to"); }
 
     void answerRecords(const QJsonValue& records) { server().answerJson(recordsPath(), page(records)); }
-    void answerRecordsOnce(const QJsonValue& records, int delayMs = 0)
+    void answerSend(const QString& status)
     {
-        server().answerOnce(recordsPath(), FakeResponse::json(page(records)).delayed(delayMs));
-    }
-    void answerSend(const QString& status, int delayMs = 0)
-    {
-        server().answer(sendPath(), FakeResponse::json({{"status", status}, {"msg", "ok"}}).delayed(delayMs));
+        server().answer(sendPath(), FakeResponse::json({{"status", status}, {"msg", "ok"}}));
     }
     int recordRequests() { return server().requestCount(recordsPath()); }
     QStringList requestedPages()
@@ -163,6 +182,9 @@ protected:
         QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
         drain();
     }
+
+    // A moment a person looks at the screen (see lookAt); a message may end in "…".
+    void look(const QString& moment, const QStringList& freeTexts = {}) { lookAt(driver(), moment, freeTexts); }
 
     std::shared_ptr<OpenedScreen> topOpened() { return std::dynamic_pointer_cast<OpenedScreen>(nav->topViewController()); }
 

@@ -102,7 +102,7 @@ TEST_F(CommonRepliesTest, ThePopupShowsWhatTheListAnswerHolds)
         else
             ASSERT_TRUE(waitFor([&] { return requestLog().handled(listPath()) == handledBefore + 1; }));
         drain();
-        driver().shot(c.name);
+        look(c.name);
         EXPECT_EQ(popup->tableView() && popup->tableView()->isVisible(), c.list);
         EXPECT_EQ(hintShows(popup), c.hint);
         if (c.list) {
@@ -186,7 +186,7 @@ TEST_F(CommonRepliesTest, ALongPressOnAReplyDeletesItAfterTheQuestion)
     holdOn(list->viewport(), 1.0, secondRow);
     auto alert = driver().alert();
     ASSERT_TRUE(alert);
-    driver().shot("alert");
+    look("alert");
     EXPECT_EQ(alert->title, "确定删除该常用语吗？");
     EXPECT_EQ(alert->message, "");
     EXPECT_EQ(alert->actions, (QStringList{"取消", "删除"}));
@@ -214,7 +214,7 @@ TEST_F(CommonRepliesTest, TheEditorStartsWithTheHintWhichTypingReplaces)
 {
     NormalTextView* editor = openEditor();
     ASSERT_TRUE(editor);
-    driver().shot("editor");
+    look("editor");
     EXPECT_FALSE(chat->replyView()->isVisible()) << "the popup closes";
     EXPECT_EQ(editor->mainField()->text(), NormalTextView::kHint);
     EXPECT_EQ(editor->lookLabel()->text(), "0/200");
@@ -296,12 +296,19 @@ TEST_F(CommonRepliesTest, SavingSendsTheTextAndClosesTheEditorAfterTheToast)
     EXPECT_EQ(server().lastRequest(addPath())->queryValue("content"), " \n") << "a line break is content";
     EXPECT_TRUE(editor->isVisible()) << "a refusal leaves the editor";
 
-    server().answer(addPath(), FakeResponse::json({{"status", "true"}, {"msg", "添加成功"}}).delayed(300));
+    server().answer(addPath(), FakeResponse::json({{"status", "true"}, {"msg", "添加成功"}}));
+    server().hold(addPath());
     editor->mainField()->setText("明天见");
     ASSERT_TRUE(driver().tapText("保存"));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(addPath()) == 1; }));
     ASSERT_TRUE(driver().tapText("保存"));
+    drain();
+    EXPECT_EQ(requestLog().started(addPath()), 2) << "no second save while the first is on its way";
+    server().release(addPath());
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"添加成功"}; }));
     ASSERT_TRUE(driver().tapText("保存"));
+    drain();
+    EXPECT_EQ(requestLog().started(addPath()), 2) << "nor while the toast before the close runs";
     EXPECT_EQ(server().requestCount(addPath()), 2) << "one request for the three taps";
     EXPECT_EQ(server().lastRequest(addPath())->queryValue("content"), "明天见");
     scheduler().advance(1.9);
@@ -340,4 +347,67 @@ TEST_F(CommonRepliesTest, TheRequestsDoNotKeepALeftChat)
     ASSERT_TRUE(waitFor([&] { return requestLog().handled(listPath()) == 1; }));
     drain();
     EXPECT_TRUE(driver().toastTexts().isEmpty());
+}
+
+TEST_F(CommonRepliesTest, OneDeletionAtATime)
+{
+    answerList({reply("11", "你好"), reply("12", "稍等")});
+    ShowMyReplyView* popup = openPopup([](ShowMyReplyView* p) { return listShows(p, 2); });
+    ASSERT_TRUE(popup);
+    TableView* list = popup->tableView();
+    const auto ask = [&](int row) {
+        holdOn(list->viewport(), 1.0, list->mapFromContent(list->rectForRowAtIndexPath({0, row}).center()).toPoint());
+        ASSERT_TRUE(driver().alert());
+    };
+    const auto pressRow = [&](int row) {
+        ask(row);
+        ASSERT_TRUE(driver().tapAlertAction("删除"));
+        drain();
+    };
+
+    // A second press and "删除" while the first deletion is on its way sends nothing.
+    server().answerJson(deletePath(), {{"status", "true"}, {"msg", "删除成功"}});
+    server().hold(deletePath());
+    pressRow(1);
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(deletePath()) == 1; }));
+    pressRow(1);
+    EXPECT_EQ(requestLog().started(deletePath()), 1);
+
+    // Nor while its toast runs, the reply still on the list.
+    ask(1);
+    answerList({reply("11", "你好")});
+    server().release(deletePath());
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"删除成功"}; }));
+    EXPECT_EQ(popup->mainArray().size(), 2);
+    ASSERT_TRUE(driver().tapAlertAction("删除"));
+    drain();
+    EXPECT_EQ(requestLog().started(deletePath()), 1);
+
+    // Once the list has come again, the next deletion goes.
+    scheduler().advance(1.0);
+    ASSERT_TRUE(waitFor([&] { return listShows(popup, 1); }));
+    server().answer(deletePath(), FakeResponse::dropped());
+    pressRow(0);
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kNetworkFailure}; }));
+    EXPECT_EQ(server().lastRequest(deletePath())->queryValue("id"), "11");
+
+    // A failed or refused deletion lets the next one go at once.
+    server().answerJson(deletePath(), {{"status", "false"}, {"msg", "no"}});
+    pressRow(0);
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(deletePath()) == 3; }));
+    pressRow(0);
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(deletePath()) == 4; }));
+}
+
+TEST_F(CommonRepliesTest, AMebibyteOfRepliesMakesOnlyTheRowsThatShow)
+{
+    const int count = ((1 << 20) - 4096) / 3;  // "{}," each
+    QJsonArray many;
+    for (int i = 0; i < count; ++i)
+        many.append(QJsonObject());
+    answerList(many);
+    const qsizetype before = window().findChildren<QWidget*>().size();
+    ShowMyReplyView* popup = openPopup([count](ShowMyReplyView* p) { return listShows(p, count); });
+    ASSERT_TRUE(popup);
+    EXPECT_LT(window().findChildren<QWidget*>().size() - before, 60) << "cells are made for the rows that show";
 }

@@ -105,7 +105,7 @@ protected:
 TEST_F(NewsViewControllerTest, TheTabAsksForTheListAndShowsARowPerConversation)
 {
     openTab();
-    driver().shot("loaded");
+    look("loaded");
     const FakeRequest request = *server().lastRequest(path(kList));
     EXPECT_EQ(request.queryValue("token"), kToken);
     EXPECT_FALSE(request.hasQuery("chat_with_user_id")) << "the list form, not a chat's records";
@@ -185,7 +185,7 @@ TEST_F(NewsViewControllerTest, RowsShowTheLastMessageTheSexTheBadgeAndTheUnreadD
 TEST_F(NewsViewControllerTest, TheBlankPictureIsInFrontOnlyWhileThereIsNoConversation)
 {
     openTab(QJsonArray());
-    driver().shot("empty");
+    look("empty");
     ASSERT_TRUE(news->nothing());
     EXPECT_TRUE(news->nothingInFront());
     EXPECT_EQ(news->nothing()->geometry(), QRectF(W / 2.0 - 41, (H - 64 - 49) / 2.0 - 44.5, 82, 89).toRect());
@@ -223,7 +223,7 @@ TEST_F(NewsViewControllerTest, AFailedPullKeepsTheRowsAndEndsWithTheToast)
     server().answer(path(kList), FakeResponse::dropped());
     pull();
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kNetworkFailure}; }));
-    driver().shot("toast");
+    look("toast");
     EXPECT_EQ(partners(), (QStringList{"3001", "3002", "3003"}));
     EXPECT_TRUE(refreshing()) << "the pull ends when the toast goes";
     scheduler().advance(2.1);
@@ -235,17 +235,21 @@ TEST_F(NewsViewControllerTest, AFailedPullKeepsTheRowsAndEndsWithTheToast)
 TEST_F(NewsViewControllerTest, AnAnswerOlderThanTheNewestRequestIsDropped)
 {
     openTab();
-    server().hold(path(kList));
-    server().answerOnce(path(kList), FakeResponse::json(listAnswer(conversations({"old"}))));
+    // A pull whose answer comes late, and a newer one answered first.
+    auto late = heldElsewhere(kList, listAnswer(conversations({"old"})), [&] { news->loadNewData(); });
+    ASSERT_TRUE(late);
+    answerList(conversations({"new1", "new2"}));
     news->loadNewData();
-    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kList)) == 1; }));
-    server().answerOnce(path(kList), FakeResponse::json(listAnswer(conversations({"new1", "new2"}))));
-    news->loadNewData();
-    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kList)) == 2; }));
-    server().release(path(kList));
-    ASSERT_TRUE(waitForHandled(kList, 3));
+    ASSERT_TRUE(waitFor([&] { return partners() == QStringList({"new1", "new2"}); }));
+    const int handled = requestLog().handled(path(kList));
+
+    late->release(path(kList));
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kList)) == handled + 1; }));
     drain();
-    EXPECT_EQ(partners(), (QStringList{"new1", "new2"}));
+    EXPECT_EQ(partners(), (QStringList{"new1", "new2"})) << "the older answer is dropped";
+    EXPECT_EQ(list().numberOfRowsInSection(0), 2);
+    EXPECT_FALSE(refreshing());
+    late->stop();
 }
 
 TEST_F(NewsViewControllerTest, ATapOpensTheChatWithTheRowsPartnerAndTheTabIsFreshWhenItShowsAgain)
@@ -345,4 +349,17 @@ TEST_F(NewsViewControllerTest, ARowWithoutAPartnerNeitherDeletesNorOpens)
     drain();
     EXPECT_EQ(newsStack->topViewController(), news);
     EXPECT_EQ(requests(kDelete), 0);
+}
+
+TEST_F(NewsViewControllerTest, AMebibyteOfConversationsMakesOnlyTheRowsThatShow)
+{
+    // The smallest conversation ("{}," in the answer), as many as fit the answer's size limit.
+    const int count = ((1 << 20) - 4096) / 3;
+    QJsonArray many;
+    for (int i = 0; i < count; ++i)
+        many.append(QJsonObject());
+    openTab(many);
+    ASSERT_EQ(news->mainArray().size(), count);
+    drain();
+    EXPECT_LT(window().findChildren<QWidget*>().size(), 200) << "cells are made for the rows that show";
 }

@@ -3,6 +3,7 @@
 #include "StubApi.h"
 #include "StubMessages.h"
 #include "messages/NewsViewController.h"
+#include "messages/UserMsgController.h"
 #include "support/LocalStub.h"
 
 namespace {
@@ -16,6 +17,15 @@ QList<QJsonObject> students()
     for (int i = 0; i < 5; ++i)
         list.append({{"id", 3001 + i}, {"nickname", QString("s%1").arg(i)}});
     return list;
+}
+
+// The messages' texts: free text, which may end in "…" on one line.
+QStringList messageTexts(const QList<ChatRecordModel>& records)
+{
+    QStringList texts;
+    for (const ChatRecordModel& record : records)
+        texts << record.content;
+    return texts;
 }
 
 QStringList contents(const QList<StubMessages::Message>& messages)
@@ -127,6 +137,8 @@ TEST_F(StubChatTest, ASentTextJoinsTheConversationsNewestPage)
     chat->setTitle("林小雨");
     nav->pushViewController(chat, false);
     ASSERT_TRUE(waitFor([&] { return chat->mainArray().size() == StubMessages::kPageSize; }));
+    drain();
+    look("loaded", messageTexts(chat->mainArray()));
 
     chat->mainTextView()->setText("周五之前能完成吗？");
     chat->sendcommentWithType("0");
@@ -137,6 +149,33 @@ TEST_F(StubChatTest, ASentTextJoinsTheConversationsNewestPage)
     pullDown();
     ASSERT_TRUE(waitFor([&] { return chat->mainArray().size() == 2 * StubMessages::kPageSize; }));
     EXPECT_EQ(chat->page(), 1);
+    drain();
+    look("older page", messageTexts(chat->mainArray()));
+}
+
+TEST_F(StubChatTest, ThePartnersProfileShowsTheSamplesFieldsWhole)
+{
+    ScreenCatalog::registerAll();  // the profile screen itself
+    chat = std::make_shared<SendPrivateMessagesViewController>();
+    chat->setUser_id(kPartner);
+    chat->setTitle("林小雨");
+    nav->pushViewController(chat, false);
+    ASSERT_TRUE(waitFor([&] { return !chat->mainArray().isEmpty(); }));
+    int theirs = -1;
+    for (int row = 0; row < chat->rows().size() && theirs < 0; ++row) {
+        if (chat->mainArray().at(chat->rows().at(row).record).isFromPartner())
+            theirs = row;
+    }
+    ASSERT_GE(theirs, 0);
+    ChatRecordCell* cell = cellAt(theirs);
+    ASSERT_TRUE(cell && driver().tap(cell->avatar()));
+    std::shared_ptr<UserMsgController> profile;
+    ASSERT_TRUE(waitFor([&] {
+        profile = std::dynamic_pointer_cast<UserMsgController>(nav->topViewController());
+        return profile && !profile->dataArr().isEmpty();
+    }));
+    drain();
+    look("profile");
 }
 
 TEST_F(StubChatTest, TheConversationListShowsWhatWasReadAndForgetsADeletedConversation)
@@ -152,6 +191,11 @@ TEST_F(StubChatTest, TheConversationListShowsWhatWasReadAndForgetsADeletedConver
     };
     ASSERT_TRUE(waitFor([&] { return row(kPartner) >= 0; }));
     EXPECT_EQ(news->mainArray().at(row(kPartner)).msg_status, "new") << "the sample's long conversation waits unread";
+    drain();
+    QStringList lastMessages;
+    for (const PrivateMsgModel& model : news->mainArray())
+        lastMessages << model.content;
+    look("loaded", lastMessages);
 
     // Opening the chat reads it; the list shows that when it shows again.
     TableView* table = news->tableView();

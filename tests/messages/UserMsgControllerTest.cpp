@@ -1,3 +1,4 @@
+#include "support/LookAt.h"
 #include "support/SignedInStackTest.h"
 
 #include "app/ScreenCatalog.h"
@@ -76,7 +77,12 @@ TEST_F(UserMsgControllerTest, BeforeTheAnswerTheHeaderShowsWhatTheChatPassed)
     EXPECT_EQ(header->avatar()->geometry(), QRect(18, 10, 60, 60));
     EXPECT_EQ(header->avatar()->cornerRadius(), 30);
     EXPECT_EQ(header->nameLabel()->text(), "陈思远");
-    EXPECT_EQ(header->nameLabel()->geometry(), QRect(83, 32, 375 - 83, 15));
+    // (83, 32, W - 83, 15), grown about its middle where the font needs more height.
+    const QRect name = header->nameLabel()->geometry();
+    EXPECT_EQ(name.x(), 83);
+    EXPECT_EQ(name.width(), 375 - 83);
+    EXPECT_GE(name.height(), 15);
+    EXPECT_NEAR(name.y() + name.height() / 2.0, 32 + 15 / 2.0, 0.5);
     EXPECT_EQ(texts(*screen), QStringList({"", "", "", "", ""}));
     server().release(path(kInfoPath));
 }
@@ -89,7 +95,7 @@ TEST_F(UserMsgControllerTest, TheAnswerFillsTheRowsFromItsFirstRecord)
     auto screen = open();
     ASSERT_TRUE(waitFor([&] { return screen->dataArr().size() == 2; }));
     drain();
-    driver().shot("loaded");
+    lookAt(driver(), "loaded");
     EXPECT_EQ(texts(*screen),
               QStringList({"姓名： 陈思远", "性别： 男", "年龄： 21岁", "学校： 上海交通大学", "电话号码： 13900000002"}));
     EXPECT_EQ(cell(*screen, 1, 1)->rowLabel()->textColor(), Colors::darkText);
@@ -112,7 +118,7 @@ TEST_F(UserMsgControllerTest, MissingFieldsSayTheyWereNotFilledInLightGrey)
     auto screen = open();
     ASSERT_TRUE(waitFor([&] { return screen->dataArr().size() == 1; }));
     drain();
-    driver().shot("loaded");
+    lookAt(driver(), "loaded");
     EXPECT_EQ(texts(*screen), QStringList({"姓名： 用户未填写该项", "性别： 女", "年龄： 用户未填写该项",
                                            "学校： 用户未填写该项", "电话号码： 用户未填写该项"}));
     const struct {

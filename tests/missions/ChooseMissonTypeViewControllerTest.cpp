@@ -1,4 +1,5 @@
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/ChooseMissonTypeViewController.h"
 #include "platform/ui/Button.h"
@@ -53,8 +54,33 @@ TEST_F(ChooseMissonTypeViewControllerTest, SixteenTypesMakeAFourthRowBelowTheBan
     EXPECT_EQ(buttons[0]->currentTitleColor(), QColor("#222227"));
     for (Button* button : buttons)
         EXPECT_TRUE(button->isVisible() && !button->isSelected());
-    driver().shot("loaded");
+    look(driver(), "loaded");
     EXPECT_EQ(requests(kTypes), 1);
+}
+
+TEST_F(ChooseMissonTypeViewControllerTest, AMegabyteOfTypesMakesOnlyTheButtonsTheScreenCanShow)
+{
+    // As many of the smallest types as an answer can carry: "{}" each, just under 1 MiB.
+    const QByteArray head = R"({"status":"true","msg":"","is_login":1,"data":[)";
+    const int count = (1024 * 1024 - head.size() - 8) / 3;
+    QByteArray body = head;
+    body.reserve(1024 * 1024);
+    for (int i = 0; i < count; ++i)
+        body += i ? ",{}" : "{}";
+    body += "]}";
+    ASSERT_LT(body.size(), 1024 * 1024);
+    server().answer(path(kTypes), FakeResponse::raw(body, "application/json"));
+
+    auto screen = pushTypes(1);
+    ASSERT_TRUE(waitFor([&] { return screen->mainArray().size() == count; }, 20000));
+    drain();
+    // Rows 45 apart from y 15: 15 rows begin within the 667 points of the screen, 5 to a row.
+    const QList<Button*> buttons = screen->typeButtons();
+    EXPECT_EQ(buttons.size(), 75);
+    EXPECT_EQ(screen->view()->findChildren<Button*>("missionTypeButton").size(), 75);
+    EXPECT_LT(screen->view()->findChildren<QWidget*>().size(), 200) << "widgets made for the whole screen";
+    EXPECT_EQ(buttons.last()->geometry(), QRect(4 * 73 + 10, 14 * 45 + 15, 63, 25));
+    EXPECT_EQ(buttons.last()->tag(), 74);
 }
 
 TEST_F(ChooseMissonTypeViewControllerTest, ConfirmingWithNothingChosenOnlySaysSo)
@@ -64,6 +90,7 @@ TEST_F(ChooseMissonTypeViewControllerTest, ConfirmingWithNothingChosenOnlySaysSo
     ASSERT_TRUE(waitFor([&] { return screen->typeButtons().size() == 3; }));
     ASSERT_TRUE(driver().tapText("确定"));
     EXPECT_EQ(driver().toastTexts(), QStringList{"请选择一个任务类型"});
+    look(driver(), "nothing chosen");
     EXPECT_EQ(driver().topViewController(), screen);
     scheduler().advance(1.9);
     drain();
@@ -85,6 +112,7 @@ TEST_F(ChooseMissonTypeViewControllerTest, ATapChoosesTheTypeAndOpensTheComposeS
     EXPECT_EQ(compose->missionTypeText(), "类型2");
     EXPECT_EQ(compose->missionType(), 3);
     EXPECT_EQ(driver().navigationBarTitle(), "发布多人任务");
+    look(driver(), "compose for the type");
 
     nav->popViewController(false);
     drain();
@@ -129,6 +157,7 @@ TEST_F(ChooseMissonTypeViewControllerTest, WithoutAListOfTypesThereAreNoButtons)
         server().answer(path(kTypes), c.answer);
         auto screen = pushTypes(1);
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_TRUE(screen->typeButtons().isEmpty());
         letToastsEnd();
         ASSERT_TRUE(driver().tapText("确定"));

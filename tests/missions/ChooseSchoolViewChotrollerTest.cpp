@@ -1,4 +1,6 @@
+#include "LateServer.h"
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "platform/ui/Button.h"
@@ -88,7 +90,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, ChipsFillRowsOfThreeAndADeleteMovesTheLat
     EXPECT_EQ(ChooseSchoolViewChotroller::badgeFrame(2, 375), QRectF(2 * (w + 18) + 10 + w - 8.75, 12, 17.5, 17.5));
     EXPECT_EQ(badges[6]->tag(), 6);
     const QSize contentBefore = screen->mainView()->contentSize();
-    driver().shot("chips");
+    look(driver(), "chips");
 
     ASSERT_TRUE(driver().tap(badges[0]));
     drain();
@@ -101,19 +103,68 @@ TEST_F(ChooseSchoolViewChotrollerTest, ChipsFillRowsOfThreeAndADeleteMovesTheLat
     EXPECT_EQ(screen->mainArray().size(), 6) << "a badge past the list does nothing";
 }
 
-TEST_F(ChooseSchoolViewChotrollerTest, APresetOfManySchoolsCanBeScrolledToTheLastChip)
+TEST_F(ChooseSchoolViewChotrollerTest, APresetOfManySchoolsHasChipsForTheRowsInSightAndScrollsToTheLast)
 {
     auto screen = pushChooser(schoolModels(31));
     ScrollView* area = screen->mainView();
-    // The area ends where the screen does.
+    // The area ends where the screen does: 667 less the bar (64) and the area's top (147).
     EXPECT_EQ(area->mapTo(&window(), QPoint(0, area->height())).y(), 667);
+    ASSERT_EQ(area->height(), 456);
     EXPECT_EQ(area->contentSize(), QSize(375, 60 + 60 * 10));
-    Button* last = shown(*screen, "schoolChipDelete").last();
-    EXPECT_LE(last->geometry().bottom(), area->contentSize().height() - area->contentInsetBottom());
+    // Rows of chips 60 apart, from badges at 12 to chips' bottoms at 46: rows 0 to 7 in sight.
+    QStringList expected;
+    for (int i = 1; i <= 24; ++i)
+        expected << QString("学校%1").arg(i);
+    EXPECT_EQ(chipTitles(*screen), expected);
+    EXPECT_EQ(shown(*screen, "schoolChipDelete").size(), 24);
+
+    // Scrolled to the end, rows 3 to 10 are in sight, the last chip and its badge with them.
     area->setContentOffset(QPoint(0, area->contentSize().height() - area->height()));
     drain();
+    expected.clear();
+    for (int i = 10; i <= 31; ++i)
+        expected << QString("学校%1").arg(i);
+    EXPECT_EQ(chipTitles(*screen), expected);
+    look(driver(), "scrolled to the last chip");
+    const QList<Button*> badges = shown(*screen, "schoolChipDelete");
+    ASSERT_FALSE(badges.isEmpty());
+    Button* last = badges.last();
+    EXPECT_EQ(last->tag(), 30);
     const QRect lastInWindow(last->mapTo(&window(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(window().rect().contains(lastInWindow)) << "the last badge can be brought into sight";
+
+    // Its badge deletes the last school, and the rows in sight are drawn again.
+    ASSERT_TRUE(driver().tap(last));
+    drain();
+    EXPECT_EQ(screen->mainArray().size(), 30);
+    EXPECT_EQ(chipTitles(*screen).last(), "学校30");
+}
+
+TEST_F(ChooseSchoolViewChotrollerTest, AMegabyteOfSchoolsMakesOnlyTheChipsInSight)
+{
+    // As many of the smallest schools as an answer of 1 MiB can carry: "{}" each.
+    const int count = 1024 * 1024 / 3;
+    QList<SchoolModel> many(count);
+    auto screen = pushChooser(many);
+    ScrollView* area = screen->mainView();
+    const auto made = [&] {
+        return area->contentView()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
+    drain();
+    // 8 rows of 3 chips and their badges in sight; those drawn before are gone.
+    EXPECT_EQ(shown(*screen, "schoolChip").size(), 24);
+    EXPECT_EQ(made(), 48);
+
+    // Far down the list, the rows there and only those.
+    area->setContentOffset(QPoint(0, 60 * 50000));
+    drain();
+    const QList<Button*> badges = shown(*screen, "schoolChipDelete");
+    ASSERT_EQ(badges.size(), 24);
+    EXPECT_EQ(badges.first()->tag(), 3 * 50000);
+    EXPECT_EQ(made(), 48);
+    ASSERT_TRUE(driver().tap(badges.first()));
+    drain();
+    EXPECT_EQ(screen->mainArray().size(), count - 1);
 }
 
 TEST_F(ChooseSchoolViewChotrollerTest, SearchingSendsARequestPerKeystrokeAndATapAddsTheSchool)
@@ -144,13 +195,13 @@ TEST_F(ChooseSchoolViewChotrollerTest, SearchingSendsARequestPerKeystrokeAndATap
     EXPECT_EQ(sent, QStringList({"f", "fd", "fdu", "fdux"}));
     ASSERT_TRUE(waitFor([&] { return resultRows(*screen).size() == 3; }));
     EXPECT_EQ(resultRows(*screen), QStringList({"复旦大学", "上海大学", "同济大学"}));
-    driver().shot("results");
+    look(driver(), "results");
 
     // A school already chosen adds nothing, and the search mode ends.
     ASSERT_TRUE(driver().tapText("上海大学"));
     drain();
     EXPECT_EQ(driver().toastTexts(), QStringList{"已选择该学校"});
-    driver().shot("already chosen");
+    look(driver(), "already chosen");
     EXPECT_FALSE(screen->isSearching());
     EXPECT_FALSE(nav->isNavigationBarHidden());
     EXPECT_EQ(names(screen->mainArray()), QStringList{"上海大学"});
@@ -172,33 +223,41 @@ TEST_F(ChooseSchoolViewChotrollerTest, SearchingSendsARequestPerKeystrokeAndATap
 
 TEST_F(ChooseSchoolViewChotrollerTest, AnOlderAnswerOrFailureNeverReplacesANewerOne)
 {
+    struct Case {
+        const char* name;
+        FakeResponse older;
+        QString first;
+        QString second;
+        QStringList newer;
+    };
+    const Case cases[] = {
+        {"an older answer", FakeResponse::json(ok(schools({"旧的结果"}))), "f", "d", {"复旦大学", "复旦附中"}},
+        {"an older failure", FakeResponse::dropped(), "u", "x", {"同济大学"}},
+    };
     auto screen = pushChooser();
     screen->beginSearch();
     drain();
     TextField* field = screen->searchBar()->textField();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first keystroke's request waits for its outcome; the second's comes first.
+        LateServer late(*environment().defaults, baseUrl());
+        ASSERT_TRUE(late.start(kSearch, c.older));
+        ASSERT_TRUE(driver().type(field, c.first));
+        ASSERT_TRUE(waitFor([&] { return late.waiting() == 1; }));
+        late.home();
+        answerSchools(c.newer);
+        ASSERT_TRUE(driver().type(field, c.second));
+        ASSERT_TRUE(waitFor([&] { return resultRows(*screen) == c.newer; }));
 
-    // The first answer comes last; the second is shown and the first is dropped.
-    server().answerOnce(path(kSearch), FakeResponse::json(ok(schools({"旧的结果"}))).delayed(400));
-    server().answerOnce(path(kSearch), FakeResponse::json(ok(schools({"复旦大学", "复旦附中"}))));
-    ASSERT_TRUE(driver().type(field, "f"));
-    ASSERT_TRUE(waitFor([&] { return requests(kSearch) == 1; }));
-    ASSERT_TRUE(driver().type(field, "d"));
-    ASSERT_TRUE(waitFor([&] { return resultRows(*screen) == QStringList({"复旦大学", "复旦附中"}); }));
-    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kSearch)) == 2; }));
-    drain();
-    EXPECT_EQ(resultRows(*screen), QStringList({"复旦大学", "复旦附中"}));
-
-    // A late failure of an older request brings no toast.
-    server().answerOnce(path(kSearch), FakeResponse::dropped().delayed(400));
-    server().answerOnce(path(kSearch), FakeResponse::json(ok(schools({"同济大学"}))));
-    ASSERT_TRUE(driver().type(field, "u"));
-    ASSERT_TRUE(waitFor([&] { return requests(kSearch) == 3; }));
-    ASSERT_TRUE(driver().type(field, "x"));
-    ASSERT_TRUE(waitFor([&] { return resultRows(*screen) == QStringList{"同济大学"}; }));
-    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kSearch)) == 4; }));
-    drain();
-    EXPECT_TRUE(driver().toastTexts().isEmpty());
-    EXPECT_EQ(resultRows(*screen), QStringList{"同济大学"});
+        const int handled = requestLog().handled(path(kSearch));
+        late.release();
+        ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kSearch)) == handled + 1; }));
+        drain();
+        EXPECT_EQ(resultRows(*screen), c.newer);
+        EXPECT_EQ(names(screen->searchArray()), c.newer);
+        EXPECT_TRUE(driver().toastTexts().isEmpty());
+    }
 }
 
 TEST_F(ChooseSchoolViewChotrollerTest, AFailedSearchSaysSoAndKeepsTheResults)
@@ -222,6 +281,7 @@ TEST_F(ChooseSchoolViewChotrollerTest, AFailedSearchSaysSoAndKeepsTheResults)
         server().answer(path(kSearch), c.answer);
         ASSERT_TRUE(driver().type(screen->searchBar()->textField(), "d"));
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_EQ(resultRows(*screen), QStringList{"复旦大学"});
         scheduler().advance(1.9);
         drain();

@@ -1,3 +1,4 @@
+#include "SeenWhole.h"
 #include "Task_DetailsTest.h"
 
 #include "platform/core/QtScheduler.h"
@@ -82,7 +83,7 @@ TEST_F(CommentsTest, AnEmptyListShowsTheSofaAndCommentsStackUnderThePage)
     EXPECT_NEAR(inPage(*screen, screen->sofa()).top(), area.top() + area.height() / 2.0 - 26, 1);
     EXPECT_NEAR(inPage(*screen, screen->sofalabel()).top(), area.top() + area.height() / 2.0 + 36, 1);
     EXPECT_TRUE(rows(*screen).isEmpty());
-    driver().shot("sofa");
+    look(driver(), "sofa");
 
     // Three comments: three rows, the first 10 below the area's top, each under the one before.
     answerComments({comment("1", "第一条"), comment("2", "第二条"), comment("3", "第三条")});
@@ -101,7 +102,7 @@ TEST_F(CommentsTest, AnEmptyListShowsTheSofaAndCommentsStackUnderThePage)
         total += row->height();
     }
     EXPECT_EQ(inRow<Label>(shown.at(1), "commentText")->text(), "第二条");
-    driver().shot("three comments");
+    look(driver(), "three comments");
     EXPECT_NEAR(screen->commentView()->height(), total + 52, 2);
     EXPECT_NEAR(screen->mainView()->contentSize().height(), screen->commentheight() + total + 72, 2);
 }
@@ -113,7 +114,9 @@ TEST_F(CommentsTest, ARowShowsTheCommenterTheTextTheAgeAndTheLikes)
     const auto shown = rows(*screen);
     ASSERT_EQ(shown.size(), 2);
     QWidget* first = shown.at(0);
-    EXPECT_TRUE(inRow<Label>(first, "") || true);
+    EXPECT_EQ(inRow<Label>(first, "commentName")->text(), "林小雨:");
+    EXPECT_EQ(inRow<Label>(first, "commentText")->text(), "什么时候开始？");
+    EXPECT_EQ(inRow<Label>(shown.at(1), "commentText")->text(), "好的");
     EXPECT_EQ(inRow<Label>(first, "commentTime")->text(), "1天前");
     EXPECT_EQ(inRow<Label>(shown.at(1), "commentTime")->text(), "1小时前");
     EXPECT_EQ(inRow<Label>(first, "likeCount")->text(), "12");
@@ -123,6 +126,7 @@ TEST_F(CommentsTest, ARowShowsTheCommenterTheTextTheAgeAndTheLikes)
     EXPECT_TRUE(driver().findByText("林小雨:"));
     EXPECT_EQ(inRow<Button>(first, "likeButton")->image().cacheKey(), Images::named("icon_good_n-0").cacheKey());
     EXPECT_EQ(inRow<Button>(shown.at(1), "likeButton")->image().cacheKey(), Images::named("icon_good_p").cacheKey());
+    look(driver(), "rows");
 }
 
 TEST_F(CommentsTest, ACommentersAvatarOpensTheChatWithThemAndNeverWithNobody)
@@ -162,6 +166,7 @@ TEST_F(CommentsTest, ALikeRaisesTheCountOnceAndSendsOneRequest)
     auto* count = inRow<Label>(shown.at(0), "likeCount");
     ASSERT_TRUE(driver().tap(like));
     EXPECT_EQ(count->text(), "4") << "at once";
+    look(driver(), "liked");
     EXPECT_EQ(like->image().cacheKey(), Images::named("icon_good_p").cacheKey());
     EXPECT_TRUE(like->isSelected());
     ASSERT_TRUE(waitFor([&] { return requests("v3/mission/like") == 1; }));
@@ -222,19 +227,43 @@ TEST_F(CommentsTest, ALikeTheServerDidNotTakeIsPutBackAndCanBeTriedAgain)
     }
 }
 
-TEST_F(CommentsTest, AnExpiredSessionOnALikeReturnsToSignInOnly)
+TEST_F(CommentsTest, OnlyALikeAnswerWhoseIsLoginIsZeroEndsTheSession)
 {
-    server().answerJson(path("v3/mission/like"), {{"status", "false"}, {"msg", "请重新登录"}});
-    auto screen = openWith({comment("7", "你好")});
-    auto shown = rows(*screen);
-    reveal(*screen, shown.at(0));
-    auto* count = inRow<Label>(shown.at(0), "likeCount");
-    ASSERT_TRUE(driver().tap(inRow<Button>(shown.at(0), "likeButton")));
-    ASSERT_TRUE(waitFor([&] {
+    struct Case {
+        const char* name;
+        QJsonObject answer;
+        bool expired;
+    };
+    const Case cases[] = {
+        {"is_login 0", {{"status", "false"}, {"is_login", 0}, {"msg", "请重新登录"}}, true},
+        {"is_login \"0\"", {{"status", "true"}, {"is_login", "0"}}, true},
+        {"no is_login", {{"status", "true"}, {"msg", "点赞成功"}}, false},
+        {"is_login null", {{"status", "true"}, {"is_login", QJsonValue::Null}}, false},
+        {"is_login 1", {{"status", "true"}, {"is_login", 1}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav = std::make_shared<NavigationController>(home = std::make_shared<BaseviewController>());
+        window().setRootViewController(nav);
+        server().answerJson(path("v3/mission/like"), c.answer);
+        auto screen = openWith({comment("7", "你好")});
+        auto shown = rows(*screen);
+        reveal(*screen, shown.at(0));
+        auto* count = inRow<Label>(shown.at(0), "likeCount");
+        const int handled = requestLog().handled(path("v3/mission/like"));
+        ASSERT_TRUE(driver().tap(inRow<Button>(shown.at(0), "likeButton")));
+        ASSERT_TRUE(waitFor([&] { return requestLog().handled(path("v3/mission/like")) == handled + 1; }));
+        drain();
         auto root = std::dynamic_pointer_cast<NavigationController>(window().rootViewController());
-        return root && root != nav;
-    }));
-    EXPECT_EQ(count->text(), "4") << "nothing else happens";
+        EXPECT_EQ(root != nav, c.expired) << "the sign-in screen in place of the stack";
+        if (c.expired) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(root->topViewController()));
+            EXPECT_EQ(count->text(), "4") << "nothing else happens";
+        } else {
+            EXPECT_EQ(nav->topViewController(), screen);
+        }
+        EXPECT_EQ(environment().defaults->string("KTOKEN"), "tok-123");
+    }
 }
 
 // ---- Writing
@@ -246,6 +275,7 @@ TEST_F(CommentsTest, TheFieldStartsWithTheHintWhichEditingClears)
     ASSERT_TRUE(input);
     EXPECT_EQ(input->text(), kHint);
     EXPECT_EQ(input->textColor(), QColor(200, 200, 200));
+    look(driver(), "hint");
     EXPECT_EQ(input->height(), 35);
     ASSERT_TRUE(driver().tap(input));
     drain();
@@ -268,7 +298,7 @@ TEST_F(CommentsTest, NothingToSendShowsTheToastAndSendsNothing)
         }
         ASSERT_TRUE(tapSend());
         EXPECT_EQ(driver().toastTexts(), QStringList{kNothingTyped});
-        driver().shot("nothing typed");
+        look(driver(), "nothing typed");
         EXPECT_TRUE(driver().spinnerTexts().isEmpty()) << "the write would start with its overlay";
         EXPECT_EQ(requestLog().started(path("v3/mission/add_comment")), 0);
         scheduler().advance(0.9);
@@ -294,14 +324,14 @@ TEST_F(CommentsTest, AWrittenCommentEmptiesTheFieldAndReloadsTheList)
     typeComment("  第一个评论 ");
     ASSERT_TRUE(tapSend());
     EXPECT_EQ(driver().spinnerTexts(), QStringList{"发送中..."});
-    driver().shot("sending");
+    look(driver(), "sending");
     EXPECT_FALSE(screen->sofa()) << "the sofa leaves at once";
 
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"评论成功"}; }));
     EXPECT_TRUE(driver().spinnerTexts().isEmpty());
     ASSERT_EQ(Toast::visibleToasts().size(), 1);
     EXPECT_TRUE(Toast::visibleToasts().first()->hasImage()) << "the check mark";
-    driver().shot("written");
+    look(driver(), "written");
     const FakeRequest request = *server().lastRequest(path("v3/mission/add_comment"));
     EXPECT_EQ(request.queryValue("comment"), "  第一个评论 ") << "untrimmed";
     EXPECT_EQ(request.queryValue("mission_id"), "42");
@@ -338,6 +368,7 @@ TEST_F(CommentsTest, AWriteNotTakenKeepsTheTextAndTheAreaAsItWas)
         typeComment("明天几点开始");
         ASSERT_TRUE(tapSend());
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_TRUE(driver().spinnerTexts().isEmpty());
         EXPECT_EQ(field()->text(), "明天几点开始");
         EXPECT_EQ(field()->height(), 35);
@@ -354,6 +385,53 @@ TEST_F(CommentsTest, AWriteNotTakenKeepsTheTextAndTheAreaAsItWas)
         letToastsEnd();
         nav->popToRootViewController(false);
         drain();
+    }
+}
+
+TEST_F(CommentsTest, ALikeMadeBeforeAWriteNotTakenStaysLiked)
+{
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+    };
+    const Case cases[] = {
+        {"refused", FakeResponse::json({{"status", "false"}, {"is_login", 1}, {"msg", "评论过于频繁"}})},
+        {"network failure", FakeResponse::dropped()},
+    };
+    server().answerJson(path("v3/mission/like"), {{"status", "true"}, {"is_login", 1}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().answer(path("v3/mission/add_comment"), c.answer);
+        auto screen = openWith({comment("7", "你好", {{"like", "3"}}), comment("8", "好", {{"like", "5"}})});
+        auto shown = rows(*screen);
+        reveal(*screen, shown.at(0));
+        const int liked = requestLog().handled(path("v3/mission/like"));
+        ASSERT_TRUE(driver().tap(inRow<Button>(shown.at(0), "likeButton")));
+        ASSERT_TRUE(waitFor([&] { return requestLog().handled(path("v3/mission/like")) == liked + 1; }));
+
+        const int written = requestLog().handled(path("v3/mission/add_comment"));
+        typeComment("明天几点开始");
+        ASSERT_TRUE(tapSend());
+        ASSERT_TRUE(waitFor([&] { return requestLog().handled(path("v3/mission/add_comment")) == written + 1; }));
+        drain();
+
+        // The rows as they stood: the liked one still shows its like and takes no other.
+        shown = rows(*screen);
+        ASSERT_EQ(shown.size(), 2);
+        auto* like = inRow<Button>(shown.at(0), "likeButton");
+        EXPECT_EQ(inRow<Label>(shown.at(0), "likeCount")->text(), "4");
+        EXPECT_EQ(like->image().cacheKey(), Images::named("icon_good_p").cacheKey());
+        EXPECT_EQ(inRow<Label>(shown.at(1), "likeCount")->text(), "5");
+        const int likes = requestLog().started(path("v3/mission/like"));
+        reveal(*screen, shown.at(0));
+        ASSERT_TRUE(driver().tap(like));
+        drain();
+        EXPECT_EQ(requestLog().started(path("v3/mission/like")), likes) << "no second like";
+        EXPECT_EQ(inRow<Label>(shown.at(0), "likeCount")->text(), "4");
+        letToastsEnd();
+        nav->popToRootViewController(false);
+        drain();
+        server().clearRequests();
     }
 }
 

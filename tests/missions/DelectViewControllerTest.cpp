@@ -1,3 +1,4 @@
+#include "SeenWhole.h"
 #include "TakersScreenTest.h"
 
 #include "missions/DelectTableViewCell.h"
@@ -40,7 +41,7 @@ TEST_F(DelectViewControllerTest, SelectAllTakesEveryTakerOnceAlsoThoseNeverShown
     auto screen = push<DelectViewController>();
     EXPECT_EQ(driver().navigationBarTitle(), "删除任务");
     EXPECT_EQ(allTitle(*screen), "全选");
-    driver().shot("loaded");
+    look(driver(), "loaded");
 
     ASSERT_TRUE(tapRow(*screen, 1));
     ASSERT_TRUE(driver().tapText("全选"));
@@ -50,6 +51,7 @@ TEST_F(DelectViewControllerTest, SelectAllTakesEveryTakerOnceAlsoThoseNeverShown
     EXPECT_EQ(screen->choosedArr(), every);
     EXPECT_TRUE(screen->is_all());
     EXPECT_EQ(allTitle(*screen), "全不选");
+    look(driver(), "all ticked");
     EXPECT_EQ(ticks(*screen), QString(30, '1'));
 
     screen->tableview()->setContentOffset({0, -64});
@@ -85,6 +87,7 @@ TEST_F(DelectViewControllerTest, RemovingTakersReloadsAfterTheMessageAndKeepsLat
     ASSERT_TRUE(tapRow(*screen, 2));
     ASSERT_TRUE(driver().tapText("删除选中用户"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"已删除1位用户"}; }));
+    look(driver(), "removed");
     EXPECT_EQ(sent(kRemoveTakers).first().queryValue("id"), "12,9");
     EXPECT_EQ(sent(kRemoveTakers).first().queryValue("token"), kToken);
 
@@ -132,6 +135,7 @@ TEST_F(DelectViewControllerTest, DeletingTheMissionLeavesAfterTheMessageEvenWhen
     ASSERT_TRUE(driver().tapName("deleteMission"));
     ASSERT_TRUE(driver().tapName("deleteMission"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"任务进行中，不能删除"}; }));
+    look(driver(), "refused");
     EXPECT_EQ(sent(kDeleteMission).first().queryValue("mission_id"), "77");
     scheduler().advance(0.9);
     drain();
@@ -180,6 +184,7 @@ TEST_F(DelectViewControllerTest, RowShowsTheTaker)
     ASSERT_TRUE(tapRow(*screen, 1));
     EXPECT_TRUE(second->CompleteImage()->isSelected());
     EXPECT_EQ(second->CompleteLable()->text(), "已完成");
+    look(driver(), "rows");
     // The name is as wide as its text, the sex mark right after it.
     EXPECT_EQ(first->SEXimage()->x(), first->nameLable()->geometry().right() + 1 + 7);
 }

@@ -1,4 +1,5 @@
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/ChooseMissonTypeViewController.h"
 #include "missions/HomePageViewController.h"
@@ -72,7 +73,7 @@ TEST_F(HomePageViewControllerTest, TwoPagesUnderTheTitlesAndAnOpaqueAccentBar)
     EXPECT_EQ(manage->tag(), HomePageViewController::ManageTitle);
     EXPECT_EQ(publish->geometry(), QRectF(375 / 4.0 - 375 / 6.0, 0, 44.5, 44).toRect());
     EXPECT_EQ(manage->geometry().x(), QRectF(75.75 + 38, 0, 1, 1).toRect().x());
-    EXPECT_EQ(home->mark()->geometry(), QRectF(31.25, 41, 44.5, 2).toRect());
+    EXPECT_EQ(home->mark()->geometry(), QRectF(31.25, 41, 44.5, 2).toRect()) << "under 发布, 2 high when built";
 
     ScrollView* pages = home->mainScrollerView();
     EXPECT_EQ(pages->geometry(), QRect(0, 0, 375, 667 - 49));
@@ -92,7 +93,7 @@ TEST_F(HomePageViewControllerTest, TwoPagesUnderTheTitlesAndAnOpaqueAccentBar)
 
     EXPECT_EQ(home->newadd()->geometry(), QRectF(0, 0.13 * 667, 125, 60).toRect());
     EXPECT_EQ(home->newmsg()->geometry().x(), 250);
-    driver().shot("loaded");
+    look(driver(), "loaded");
 }
 
 TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
@@ -109,13 +110,20 @@ TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
          {"7\n\n新增报名", "2\n\n未确认", "99+\n\n新消息"}},
         {"null and missing", QJsonObject{{"new_add", QJsonValue::Null}, {"new_msg", 3}},
          {"0\n\n新增报名", "0\n\n未确认", "3\n\n新消息"}},
-        {"no data", QJsonValue(), {"0\n\n新增报名", "0\n\n未确认", "0\n\n新消息"}},
     };
-    server().answer(path(kCounters),
-                    FakeResponse::json(ok(QJsonObject{{"new_add", 1}, {"need_confirm", 1}, {"new_msg", 1}})).delayed(300));
+    answerCounters(QJsonObject{{"new_add", 1}, {"need_confirm", 1}, {"new_msg", 1}});
+    server().hold(path(kCounters));
     showHome();
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kCounters)) == 1; }));
+    drain();
     EXPECT_EQ(counters(), QStringList({"0\n\n新增报名", "0\n\n未确认", "0\n\n新消息"})) << "until the first answer";
+    look(driver(), "before the counters");
+    server().release(path(kCounters));
     ASSERT_TRUE(waitFor([&] { return counters() == QStringList({"1\n\n新增报名", "1\n\n未确认", "1\n\n新消息"}); }));
+    // The counters' page, where a person reads them.
+    ASSERT_TRUE(driver().tapText("管理"));
+    scheduler().advance(0.4);
+    drain();
     int asked = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +132,7 @@ TEST_F(HomePageViewControllerTest, CountersShowWhatTheServerSends)
         ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kCounters)) == asked + 1; }));
         ++asked;
         EXPECT_EQ(counters(), c.shown);
+        look(driver(), QString::fromUtf8(c.name));
     }
     EXPECT_TRUE(driver().toastTexts().isEmpty());
 }
@@ -142,13 +151,19 @@ TEST_F(HomePageViewControllerTest, AFailedCounterRequestKeepsTheCounters)
         FakeResponse answer;
         QString toast;
     };
+    // A "true" answer without a "data" object is no answer to show either.
     for (const Case& c : {Case{FakeResponse::json({{"status", "false"}, {"data", QJsonObject{{"new_add", 9}}}}), "数据出错"},
+                          Case{FakeResponse::json({{"status", "true"}, {"is_login", 1}}), "数据出错"},
+                          Case{FakeResponse::json(ok(QJsonValue::Null)), "数据出错"},
+                          Case{FakeResponse::json(ok(QJsonArray{QJsonObject{{"new_add", 9}}})), "数据出错"},
+                          Case{FakeResponse::json(ok("9")), "数据出错"},
                           Case{FakeResponse::dropped(), "网络请求超时"}}) {
         server().answer(path(kCounters), c.answer);
         home->loadCounters();
         ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kCounters)) == asked + 1; }));
         ++asked;
         EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
+        look(driver(), c.toast);
         EXPECT_EQ(counters(), QStringList({"4\n\n新增报名", "1\n\n未确认", "2\n\n新消息"}));
         scheduler().advance(1.9);
         drain();
@@ -202,6 +217,10 @@ TEST_F(HomePageViewControllerTest, TheTitlesAndASwipeMoveThePageAndTheMark)
 {
     showHome();
     const int W = 375;
+    // Under "发布": x W/4 - W/6 = 31.25; under "管理": x W/4 + 0.050667 W = 112.75; y 41,
+    // 0.118667 W = 44.5 wide, 3 high once moved.
+    const QRect markUnderPublish = QRectF(31.25, 41, 44.5, 3).toRect();
+    const QRect markUnderManage = QRectF(112.75, 41, 44.5, 3).toRect();
     ScrollView* pages = home->mainScrollerView();
     const QRect underPublish = home->mark()->geometry();
     ASSERT_TRUE(driver().tapText("管理"));
@@ -210,22 +229,22 @@ TEST_F(HomePageViewControllerTest, TheTitlesAndASwipeMoveThePageAndTheMark)
     drain();
     const QRect sliding = home->mark()->geometry();
     EXPECT_GT(sliding.x(), underPublish.x());
-    EXPECT_LT(sliding.x(), HomePageViewController::markFrame(1, W).toRect().x());
+    EXPECT_LT(sliding.x(), markUnderManage.x());
     EXPECT_GT(pages->contentOffset().x(), 0);
     EXPECT_LT(pages->contentOffset().x(), W);
     scheduler().advance(0.3);
     drain();
-    EXPECT_EQ(home->mark()->geometry(), HomePageViewController::markFrame(1, W).toRect());
+    EXPECT_EQ(home->mark()->geometry(), markUnderManage);
     EXPECT_EQ(pages->contentOffset(), QPoint(W, 0));
     EXPECT_TRUE(driver().findByText("0\n\n新增报名"));
     EXPECT_EQ(requestLog().started(path("v3/vkt/api/get_mission_type")), 0) << "管理 opens nothing";
-    driver().shot("counters");
+    look(driver(), "counters");
 
     ASSERT_TRUE(driver().tapText("发布"));
     scheduler().advance(0.4);
     drain();
     EXPECT_EQ(pages->contentOffset(), QPoint(0, 0));
-    EXPECT_EQ(home->mark()->geometry(), HomePageViewController::markFrame(0, W).toRect());
+    EXPECT_EQ(home->mark()->geometry(), markUnderPublish);
 
     // A swipe past a third of the way settles on the second page; the mark follows at rest.
     const QPoint origin = pages->mapTo(&window(), QPoint(0, 0));
@@ -233,10 +252,10 @@ TEST_F(HomePageViewControllerTest, TheTitlesAndASwipeMoveThePageAndTheMark)
     scheduler().advance(0.6);
     drain();
     EXPECT_EQ(pages->contentOffset(), QPoint(W, 0));
-    EXPECT_EQ(home->mark()->geometry(), HomePageViewController::markFrame(1, W).toRect());
+    EXPECT_EQ(home->mark()->geometry(), markUnderManage);
     driver().drag(origin + QPoint(100, 400), origin + QPoint(180, 400));
     scheduler().advance(0.6);
     drain();
     EXPECT_EQ(pages->contentOffset(), QPoint(W, 0)) << "a short swipe goes back";
-    EXPECT_EQ(home->mark()->geometry(), HomePageViewController::markFrame(1, W).toRect());
+    EXPECT_EQ(home->mark()->geometry(), markUnderManage);
 }

@@ -1,3 +1,4 @@
+#include "SeenWhole.h"
 #include "support/SignedInStackTest.h"
 
 #include "app/ScreenCatalog.h"
@@ -6,6 +7,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/widgets/PictureUrl.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -90,7 +92,7 @@ protected:
 TEST_F(MakeSureViewControllerTest, ListsThePartnersMissionsWithRowsSizedByTheirPictures)
 {
     auto screen = open();
-    driver().shot("loaded");
+    look(driver(), "loaded");
     EXPECT_EQ(driver().navigationBarTitle(), "确认完成");
     const FakeRequest list = *server().lastRequest(path(kListPath));
     EXPECT_EQ(list.queryValue("user_id"), kPartner);
@@ -128,7 +130,14 @@ TEST_F(MakeSureViewControllerTest, ListsThePartnersMissionsWithRowsSizedByTheirP
     EXPECT_EQ(first->mission_describe()->text(), "任务 501");
     EXPECT_EQ(first->creat_time()->text(), "发布时间2024-05-01 10:00");
     EXPECT_EQ(first->take_time()->text(), "抢单时间2024-05-02 11:30");
-    EXPECT_EQ(first->take_time()->x(), 375 - 140);
+    // 120 wide from 0.2 W and ending 20 from the right edge; a time with its date needs more:
+    // the first grows to the right, the second to the left, and they do not meet.
+    const QRect created = first->creat_time()->geometry(), taken = first->take_time()->geometry();
+    EXPECT_EQ(created.left(), 75);
+    EXPECT_EQ(taken.right() + 1, 375 - 20);
+    EXPECT_GE(created.width(), std::max(120.0, QFontMetricsF(first->creat_time()->font()).horizontalAdvance(first->creat_time()->text())));
+    EXPECT_GE(taken.width(), std::max(120.0, QFontMetricsF(first->take_time()->font()).horizontalAdvance(first->take_time()->text())));
+    EXPECT_LE(created.right() + 4, taken.left());
 }
 
 TEST_F(MakeSureViewControllerTest, APictureKeyStaysOneSegmentOfTheThumbnailUrl)
@@ -154,7 +163,7 @@ TEST_F(MakeSureViewControllerTest, TheLastRowTappedIsTheOneConfirmed)
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(cell(*screen, row)->tickImageName(), row == 2 ? "select_p" : "select_n") << "row " << row;
     EXPECT_EQ(screen->countTextLab()->text(), "共选择1个任务");
-    driver().shot("chosen");
+    look(driver(), "chosen");
 
     ASSERT_TRUE(confirm());
     ASSERT_TRUE(waitFor([&] { return !driver().toastTexts().isEmpty(); }));
@@ -235,6 +244,7 @@ TEST_F(MakeSureViewControllerTest, NothingChosenAsksForARow)
         EXPECT_EQ(screen->countTextLab()->text(), "共选择0个任务");
         ASSERT_TRUE(confirm());
         EXPECT_EQ(requests(kSinglePath) + requests(kMultiPath), 0);
+        look(driver(), QString::fromUtf8(c.name));
         expectToastFor("请选择你要完成的订单", 1.0);
         nav->popViewController(false);
         drain();
@@ -269,7 +279,7 @@ TEST_F(MakeSureViewControllerTest, OneConfirmationAtATimeThenAgainAfterTheAnswer
     ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kMultiPath)) == 1; }));
     server().release(path(kMultiPath));
     ASSERT_TRUE(waitFor([&] { return !driver().toastTexts().isEmpty(); }));
-    driver().shot("toast");
+    look(driver(), "toast");
     expectToastFor("该用户尚未完成", 1.0);
     EXPECT_EQ(screen->dataMutArray().size(), 5) << "a refused confirmation keeps the row";
     EXPECT_EQ(cell(*screen, 1)->tickImageName(), "select_p");

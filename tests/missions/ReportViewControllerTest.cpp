@@ -1,3 +1,4 @@
+#include "SeenWhole.h"
 #include "support/SignedInStackTest.h"
 
 #include "app/ScreenCatalog.h"
@@ -57,7 +58,7 @@ TEST_F(ReportViewControllerTest, ShowsTheSixReasonsUnderTheHeader)
     EXPECT_FALSE(table->isScrollEnabled());
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).top(), 0) << "the rows start at the table's top";
     EXPECT_EQ(requestLog().started(), 0) << "the screen loads nothing";
-    driver().shot("loaded");
+    look(driver(), "loaded");
 }
 
 TEST_F(ReportViewControllerTest, WithoutAReasonNothingIsSent)
@@ -67,7 +68,7 @@ TEST_F(ReportViewControllerTest, WithoutAReasonNothingIsSent)
     ASSERT_TRUE(submit());
     EXPECT_EQ(requestLog().started(), 0);
     EXPECT_FALSE(screen->isSubmitting());
-    driver().shot("toast");
+    look(driver(), "toast");
     expectToastFor("请选择举报原因", 2.0);
 
     ASSERT_TRUE(choose("色情相关"));
@@ -88,7 +89,7 @@ TEST_F(ReportViewControllerTest, SendsTheLastReasonChosenWithTheMissionOnTheDefa
     ASSERT_TRUE(choose("垃圾广告"));
     ASSERT_TRUE(choose("政治敏感"));
     EXPECT_EQ(screen->content(), "政治敏感");
-    driver().shot("chosen");
+    look(driver(), "chosen");
     ImageView* mark = screen->littlePic();
     EXPECT_TRUE(mark->isVisible());
     EXPECT_EQ(screen->tableView()->findChildren<ImageView*>("littlePic").size(), 1) << "one mark for the table";
@@ -106,7 +107,7 @@ TEST_F(ReportViewControllerTest, SendsTheLastReasonChosenWithTheMissionOnTheDefa
 
     // "提交成功" for two seconds, then back to the screen below.
     EXPECT_EQ(driver().toastTexts(), QStringList{"提交成功"});
-    driver().shot("toast");
+    look(driver(), "toast");
     scheduler().advance(1.9);
     drain();
     EXPECT_EQ(nav->topViewController(), screen);
@@ -151,6 +152,7 @@ TEST_F(ReportViewControllerTest, ARefusedOrFailedReportSaysSoAndCanBeSentAgain)
         ++sent;
         EXPECT_EQ(requests(kReportPath), sent);
         ASSERT_TRUE(waitForToast());
+        look(driver(), QString::fromUtf8(c.name));
         expectToastFor(c.toast, 2.0);
         drain();
         EXPECT_EQ(nav->topViewController(), screen) << "the screen stays";

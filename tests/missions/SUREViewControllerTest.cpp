@@ -1,3 +1,4 @@
+#include "SeenWhole.h"
 #include "TakersScreenTest.h"
 
 #include "missions/SURETableViewCell.h"
@@ -51,12 +52,13 @@ TEST_F(SUREViewControllerTest, LoadsTheTakersAndCountsThem)
     EXPECT_EQ(finished->CompleteLable()->text(), "已完成");
     EXPECT_TRUE(finished->WCTimeLable()->isVisible());
     EXPECT_EQ(finished->WCTimeLable()->text(), "完成时间 05-21 18:00");
-    driver().shot("loaded");
+    look(driver(), "loaded");
 
     // A refused answer keeps the rows but counts none.
     server().answer(path(kTakers), FakeResponse::json(envelope("false", "任务不存在")));
     screen->loadDATA();
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"任务不存在"}; }));
+    look(driver(), "refused");
     EXPECT_EQ(screen->lable()->text(), "共0人抢单");
     EXPECT_EQ(screen->datasource().size(), 3);
 }
@@ -71,6 +73,7 @@ TEST_F(SUREViewControllerTest, ConfirmsTheTickedTakersInTheOrderTicked)
     ASSERT_TRUE(tapRow(*screen, 2));
     EXPECT_EQ(ticks(*screen), "101");
     EXPECT_EQ(row(*screen, 2)->CompleteLable()->text(), "已完成");
+    look(driver(), "ticked");
     ASSERT_TRUE(driver().tapText("选中完成"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"请稍后再试"}; }));
     FakeRequest request = sent(kConfirmTakers).first();
@@ -94,6 +97,7 @@ TEST_F(SUREViewControllerTest, ConfirmsTheTickedTakersInTheOrderTicked)
     const int loads = server().requestCount(path(kTakers));
     ASSERT_TRUE(driver().tapText("选中完成"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
+    look(driver(), "confirmed");
     request = sent(kConfirmTakers).last();
     EXPECT_EQ(request.queryValue("id"), "9,12");
     EXPECT_EQ(request.queryValue("grab_user_id"), "5009,5012");
@@ -112,6 +116,7 @@ TEST_F(SUREViewControllerTest, NothingTickedAsksForATakerAndAllFinishedDoesNothi
     auto screen = push<SUREViewController>();
     ASSERT_TRUE(driver().tapText("选中完成"));
     EXPECT_EQ(driver().toastTexts(), QStringList{"请选择用户"});
+    look(driver(), "nothing ticked");
     letToastsEnd();
 
     // Finished takers cannot be ticked, and with none unfinished the button says nothing.
@@ -192,5 +197,6 @@ TEST_F(NarrowScreenTakersTest, TimesUseTheSmallerFontOnA320PointScreen)
     EXPECT_EQ(cell->i(), 9);
     EXPECT_EQ(cell->QDTimeLable()->font().pixelSize(), 9);
     EXPECT_EQ(cell->WCTimeLable()->font().pixelSize(), 9);
+    look(driver(), "320 wide");
     EXPECT_EQ(cell->CompleteImage()->geometry().right() + 1, 320 - 17);
 }

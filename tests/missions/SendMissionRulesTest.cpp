@@ -37,13 +37,14 @@ TEST(SendMissionRulesTest, TotalsAndTheAmountForOneSchoolCountWholeCents)
     const Case cases[] = {
         {"no school yet", draft(2, 0, "2"), "0.0", "4.00"},
         {"kind 2: 2.5 x 3 places x 2 schools", draft(2, 2, "2.5", "3"), "15.0", "7.50"},
-        {"kind 1 sends the commission as typed", draft(1, 2, "3"), "6.0", "3"},
-        {"kind 1 keeps a typed form", draft(1, 1, "3.50"), "3.5", "3.50"},
+        {"kind 1 sends the commission as counted", draft(1, 2, "3"), "6.0", "3.00"},
+        {"kind 1 sends the cents the total counts", draft(1, 1, "2.555"), "2.56", "2.56"},
+        {"kind 1 with blanks around", draft(1, 1, " 3.5 "), "3.5", "3.50"},
         {"cents that single precision loses", draft(3, 3, "2.35", "3"), "21.15", "7.05"},
         {"places read from their leading digits", draft(2, 1, "2", "4人"), "8.0", "8.00"},
         {"a commission past any amount", draft(2, 1, "1000000000000000"), "0.0", std::nullopt},
         {"a total past any amount", draft(2, 20, "1000000000", "100"), "0.0", "100000000000.00"},
-        {"no number", draft(1, 2, "abc"), "0.0", "abc"},
+        {"no number", draft(1, 2, "abc"), "0.0", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +112,9 @@ TEST(SendMissionRulesTest, TheFirstFailingCheckGivesItsMessage)
         {"spaces of any width and tabs", draft(2, 1, "2", "2", QString::fromUtf8(" \t\u3000 ")), prompt},
         {"line breaks are a description", draft(1, 1, "2", "2", "\n\n"), std::nullopt},
         {"commission below 2", draft(1, 1, "1.99"), "金额不能小于2元"},
+        {"commission below 2 as typed, 2.00 once rounded", draft(1, 1, "1.995"), "金额不能小于2元"},
+        {"the same on a multi-taker mission", draft(2, 1, "1.995"), "金额不能小于2元"},
+        {"commission of 2 and a fraction of a cent", draft(1, 1, "2.004"), std::nullopt},
         {"commission not an amount", draft(1, 1, "2.5.1"), "金额不能小于2元"},
         {"commission too large to count", draft(2, 1, "1000000000000000"), "金额不能小于2元"},
         {"total too large to count", draft(2, 20, "1000000000", "100"), "金额不能小于2元"},

@@ -1,4 +1,5 @@
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/SendMissionPictureStrip.h"
@@ -37,10 +38,7 @@ protected:
 
     bool tapPay() { return driver().tapName("sendMissionPay"); }
 
-    void answerSend(const QJsonValue& data, int delayMs = 0)
-    {
-        server().answer(path(kSend), FakeResponse::json(ok(data)).delayed(delayMs));
-    }
+    void answerSend(const QJsonValue& data) { server().answer(path(kSend), FakeResponse::json(ok(data))); }
 
     QString totalShown(SendMissionViewController& screen) { return screen.moneyLabelTotal()->text(); }
 
@@ -94,7 +92,7 @@ TEST_F(SendMissionViewControllerTest, TheFormFollowsTheKind)
         EXPECT_TRUE(driver().findByText("严禁发布虚假，任务的佣金金额跟任务实际任务不一致信息，否则将进行封号处理，同时佣金不退。"));
         EXPECT_TRUE(tabs->isTabBarHidden()) << "the tab bar stays hidden";
         EXPECT_EQ(screen->view()->mapTo(&window(), QPoint(0, 0)), QPoint(0, 64)) << "under the opaque bar";
-        driver().shot(QString("kind%1").arg(c.kind));
+        look(driver(), QString("kind%1").arg(c.kind));
         nav->popToRootViewController(false);
         drain();
     }
@@ -114,7 +112,9 @@ TEST_F(SendMissionViewControllerTest, TotalsTheAmountSentAndThePaymentFollowTheK
     };
     const Case cases[] = {
         {"kind 2: 2.5 x 3 places x 2 schools", 2, {"取资料", "2.5", "3", "", 2}, "总金额15.0元", "7.50", "15.0"},
-        {"kind 1: 3 x 2 schools", 1, {"取资料", "3", "2", "", 2}, "总金额6.0元", "3", "6.0"},
+        {"kind 1: 3 x 2 schools", 1, {"取资料", "3", "2", "", 2}, "总金额6.0元", "3.00", "6.0"},
+        {"kind 1: the cents counted are the cents sent", 1, {"取资料", "2.555", "2", "", 2}, "总金额5.12元", "2.56",
+         "5.12"},
         {"kind 3: cents kept", 3, {"取资料", "2.35", "3", "http://a.example/x?y=1&z=2", 1}, "总金额7.05元", "7.05",
          "7.05"},
     };
@@ -125,6 +125,7 @@ TEST_F(SendMissionViewControllerTest, TotalsTheAmountSentAndThePaymentFollowTheK
         auto screen = pushCompose(c.kind);
         fill(*screen, c.input);
         EXPECT_EQ(totalShown(*screen), c.label) << "the chooser's hand-back counts the total";
+        look(driver(), QString::fromUtf8(c.name));
         ASSERT_TRUE(tapPay());
         ASSERT_TRUE(waitFor([&] { return payments.size() == 1 && driver().topViewController() == payments[0]; }));
 
@@ -248,6 +249,7 @@ TEST_F(SendMissionViewControllerTest, ChecksRunInOrderAndTheFirstFailureSendsNot
         {"untouched prompt", 2, {prompt, "1", "1", "", 1}, false, prompt},
         {"only spaces", 2, {QString::fromUtf8(" \u3000\t"), "1", "1", "", 1}, false, prompt},
         {"commission below 2", 2, {"x", "1.99", "1", "", 1}, false, "金额不能小于2元"},
+        {"commission below 2 as typed, though 2.00 in cents", 1, {"x", "1.995", "2", "", 1}, false, "金额不能小于2元"},
         {"commission of 10^15", 1, {"x", "1000000000000000", "2", "", 1}, false, "金额不能小于2元"},
         {"empty places", 2, {"x", "2", "", "", 1}, false, "人数不能小于2"},
         {"places with a point", 2, {"x", "2", "2.5", "", 1}, false, "人数不能为小数"},
@@ -262,7 +264,14 @@ TEST_F(SendMissionViewControllerTest, ChecksRunInOrderAndTheFirstFailureSendsNot
         const int before = requestLog().started();
         ASSERT_TRUE(tapPay());
         EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
-        driver().shot(QString::fromUtf8(c.name));
+        // Sixteen digits typed into the commission field show their end, as in any input; the
+        // rest of the screen still shows whole.
+        if (c.input.commission.size() > 6) {
+            driver().shot(QString::fromUtf8(c.name));
+            EXPECT_EQ(driver().cutTexts().size(), 1);
+        } else {
+            look(driver(), QString::fromUtf8(c.name));
+        }
         EXPECT_FALSE(screen->isPublishing());
         EXPECT_EQ(requestLog().started(), before) << "no upload and no publishing request started";
         scheduler().advance(0.9);
@@ -309,6 +318,7 @@ TEST_F(SendMissionViewControllerTest, SteppersStepInWholeCentsAndStopAtTheirMini
     screen->moneyTextFiled()->setText("2.25");
     ASSERT_TRUE(tapStepper(SendMissionViewController::CommissionPlus));
     EXPECT_EQ(screen->moneyTextFiled()->text(), "3.25");
+    look(driver(), "commission 3.25");
     screen->moneyTextFiled()->setText("3.5");
     ASSERT_TRUE(tapStepper(SendMissionViewController::CommissionMinus));
     EXPECT_EQ(screen->moneyTextFiled()->text(), "2.5");
@@ -319,6 +329,7 @@ TEST_F(SendMissionViewControllerTest, SteppersStepInWholeCentsAndStopAtTheirMini
 
     ASSERT_TRUE(tapStepper(SendMissionViewController::PlacesMinus));
     EXPECT_EQ(driver().toastTexts(), QStringList{"人数最少为2人"});
+    look(driver(), "places at their minimum");
     EXPECT_EQ(screen->peopleTextFiled()->text(), "2");
     ASSERT_TRUE(tapStepper(SendMissionViewController::PlacesPlus));
     EXPECT_EQ(screen->peopleTextFiled()->text(), "3");
@@ -332,11 +343,20 @@ TEST_F(SendMissionViewControllerTest, SteppersStepInWholeCentsAndStopAtTheirMini
 
 TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirOrder)
 {
-    const int W = 375;
+    // Slots of s = 0.2 W = 75, gaps of (W - 4 s - 26) / 3, from 13, at 0.02 W = 7.5.
+    const QRect slot0(13, 8, 75, 75), slot3(287, 8, 75, 75);
     auto screen = pushCompose(1);
     fill(*screen, {});
     SendMissionPictureStrip* strip = screen->picView();
-    EXPECT_EQ(strip->takePhoneBut()->geometry(), SendMissionPictureStrip::slotFrame(0, W).toRect());
+    EXPECT_EQ(strip->takePhoneBut()->geometry(), slot0);
+    // The caption sits inside the dashed border, which runs along the button's edges.
+    auto* caption = strip->takePhoneBut()->findChild<Label*>("takePhoneCaption");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), "添加照片");
+    EXPECT_EQ(caption->x(), 1);
+    EXPECT_EQ(caption->width(), 73);
+    EXPECT_EQ(caption->y() + caption->height(), 75 - 2) << "a point clear of the border's line";
+    EXPECT_GE(caption->height(), std::max(15.0, QFontMetricsF(caption->font()).height()));
 
     const auto pick = [&](const QList<QImage>& pictures) {
         pickedPictures = pictures;
@@ -353,15 +373,16 @@ TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirO
     ASSERT_EQ(photoPickers.size(), 1u);
     EXPECT_EQ(photoPickers[0]->maximumCount(), 4);
     ASSERT_EQ(screen->photos().size(), 3);
-    EXPECT_EQ(strip->takePhoneBut()->geometry(), SendMissionPictureStrip::slotFrame(3, W).toRect());
+    EXPECT_EQ(strip->takePhoneBut()->geometry(), slot3);
+    EXPECT_EQ(strip->pictureViews().at(1)->geometry(), QRect(104, 8, 75, 75));
 
     pick({picture(Qt::yellow), picture(Qt::black)});
     EXPECT_EQ(photoPickers[1]->maximumCount(), 1) << "4 minus the three held";
     ASSERT_EQ(screen->photos().size(), 4);
-    EXPECT_GT(strip->takePhoneBut()->geometry().x(), W - 1) << "out of sight with four";
+    EXPECT_EQ(strip->takePhoneBut()->geometry(), QRect(378, 8, 75, 75)) << "out of sight with four";
     QList<QWidget*> views = strip->pictureViews();
     ASSERT_EQ(views.size(), 4);
-    driver().shot("four pictures");
+    look(driver(), "four pictures");
 
     // Deleting the second keeps the others in order; the add button comes back in slot 3.
     auto* remove = views[1]->findChild<Button*>("missionPictureDelete");
@@ -371,7 +392,7 @@ TEST_F(SendMissionViewControllerTest, PicturesAreAddedDeletedAndUploadedInTheirO
     drain();
     ASSERT_EQ(screen->photos().size(), 3);
     EXPECT_EQ(screen->photos()[1].pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_EQ(strip->takePhoneBut()->geometry(), SendMissionPictureStrip::slotFrame(3, W).toRect());
+    EXPECT_EQ(strip->takePhoneBut()->geometry(), slot3);
     EXPECT_EQ(strip->pictureViews().size(), 3);
 
     answerSend(9);
@@ -428,7 +449,7 @@ TEST_F(SendMissionViewControllerTest, TheCameraAsksForAccessAndAddsThePictureAsT
         const auto alert = driver().alert();
         EXPECT_EQ(alert.has_value(), c.alert);
         if (alert) {
-            driver().shot("alert");
+            look(driver(), "alert");
             EXPECT_EQ(alert->title, "需要相机权限");
             EXPECT_EQ(alert->message, "请在[设置]→[隐私]→[相机]开启权限");
             EXPECT_EQ(alert->actions, QStringList({"取消", "去开启"}));
@@ -444,26 +465,51 @@ TEST_F(SendMissionViewControllerTest, TheCameraAsksForAccessAndAddsThePictureAsT
 
 // ---- One publication at a time, and its outcomes
 
-TEST_F(SendMissionViewControllerTest, TapsWhilePublishingSendOneMission)
+TEST_F(SendMissionViewControllerTest, TapsWhilePublishingSendOneMissionAndOpenNothing)
 {
+    const QString token = "v3/app_index/echo_qiniu_token";
     auto screen = pushCompose(2);
     fill(*screen, {"x", "2", "2", "", 1});
     screen->addPhotos({picture(Qt::red)});
-    server().answer(path(kSend), FakeResponse::json({{"status", "false"}, {"msg", "no"}}).delayed(200));
+    server().answer(path(kSend), FakeResponse::json({{"status", "false"}, {"msg", "no"}}));
+    server().hold(path(token));
+    server().hold(path(kSend));
 
+    // Each stage of the publication: the picture's upload, then the publishing request. Taps on
+    // "立即支付" start nothing more, and the school row opens no chooser that the payment screen
+    // would then cover.
+    const auto tapsChangeNothing = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        EXPECT_TRUE(screen->isPublishing());
+        ASSERT_TRUE(tapPay());
+        ASSERT_TRUE(driver().tap(screen->schoolLabel()));
+        drain();
+        EXPECT_EQ(driver().topViewController(), screen);
+        EXPECT_EQ(requestLog().started(path(token)), 1);
+        EXPECT_LE(requestLog().started(path(kSend)), 1);
+    };
     ASSERT_TRUE(tapPay());
-    ASSERT_TRUE(tapPay());
-    EXPECT_TRUE(screen->isPublishing());
-    ASSERT_TRUE(waitFor([&] { return requestLog().started(path(kSend)) == 1; }));
-    ASSERT_TRUE(tapPay()) << "while the request is under way";
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(token)) == 1; }));
+    tapsChangeNothing("uploading");
+    server().release(path(token));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kSend)) == 1; }));
+    tapsChangeNothing("sending");
     EXPECT_EQ(requestLog().started(path(kSend)), 1);
+
+    server().release(path(kSend));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"数据出错"}; }));
     EXPECT_FALSE(screen->isPublishing());
     EXPECT_EQ(store().uploads().size(), 1);
     EXPECT_TRUE(payments.empty());
     letToastsEnd(1.1);
 
-    // The refusal ended it: a new tap publishes again, pictures and all.
+    // The refusal ended it: the row opens the chooser again, and a new tap publishes again,
+    // pictures and all.
+    ASSERT_TRUE(driver().tap(screen->schoolLabel()));
+    drain();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ChooseSchoolViewChotroller>(driver().topViewController()));
+    nav->popViewController(false);
+    drain();
     answerSend(3);
     ASSERT_TRUE(tapPay());
     ASSERT_TRUE(waitFor([&] { return payments.size() == 1; }));
@@ -493,6 +539,7 @@ TEST_F(SendMissionViewControllerTest, AnAnswerWithoutAMissionIdOrAFailureOpensNo
         server().answer(path(kSend), c.answer);
         ASSERT_TRUE(tapPay());
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_FALSE(screen->isPublishing());
         EXPECT_TRUE(payments.empty());
         EXPECT_EQ(driver().topViewController(), screen);
@@ -539,6 +586,7 @@ TEST_F(SendMissionViewControllerTest, TheSchoolRowOpensTheChooserWithTheSchoolsH
     drain();
     EXPECT_EQ(screen->schoolLabel()->text(), "复旦大学,同济大学");
     EXPECT_EQ(totalShown(*screen), "总金额8.0元");
+    look(driver(), "schools chosen");
 
     ASSERT_TRUE(driver().tap(screen->schoolLabel()));
     drain();

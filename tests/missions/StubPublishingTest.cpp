@@ -1,4 +1,5 @@
 #include "MissionsScreenTest.h"
+#include "SeenWhole.h"
 
 #include "app/ScreenCatalog.h"
 #include "missions/ChooseMissonTypeViewController.h"
@@ -81,7 +82,7 @@ protected:
             drain();
         }
         EXPECT_EQ(chooser->mainArray().size(), searches.size());
-        driver().shot("schools");
+        look(driver(), "schools");
         ASSERT_TRUE(driver().tapText("保存"));
         drain();
         ASSERT_EQ(driver().topViewController(), compose);
@@ -102,7 +103,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     auto types = waitForTop<ChooseMissonTypeViewController>();
     ASSERT_TRUE(types);
     ASSERT_TRUE(waitFor([&] { return types->typeButtons().size() == 12; }));
-    driver().shot("types");
+    look(driver(), "types");
     ASSERT_TRUE(driver().tapText("问卷调查"));
     auto compose = waitForTop<SendMissionViewController>();
     ASSERT_TRUE(compose);
@@ -119,7 +120,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     ASSERT_TRUE(driver().tap(compose->picView()->takePhoneBut()));
     ASSERT_TRUE(driver().tapAlertAction("图库"));
     ASSERT_TRUE(waitFor([&] { return compose->photos().size() == 1; }));
-    driver().shot("composed");
+    look(driver(), "composed");
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     auto pay = waitForTop<PayViewController>();
@@ -128,7 +129,7 @@ TEST_F(StubPublishingTest, FromTheHomeTabThroughTypeComposeAndSchoolsToAPaidMiss
     EXPECT_FALSE(pay->batch_id().isEmpty());
     ASSERT_TRUE(waitFor([&] { return pay->yemonge().has_value(); }));
     EXPECT_EQ(pay->YE()->text(), "余额: ¥235.50");
-    driver().shot("payment");
+    look(driver(), "payment");
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     drain();
@@ -186,6 +187,7 @@ TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUn
     auto start = std::dynamic_pointer_cast<HomePageViewController>(stack->viewControllers().front());
     ASSERT_TRUE(start) << "the first tab is the home tab";
     ASSERT_TRUE(waitFor([&] { return start->needconfirm()->text() == "60\n\n未确认"; }));
+    look(driver(), "home");
 
     ASSERT_TRUE(driver().tapText("单人任务"));
     ASSERT_TRUE(waitForTop<ChooseMissonTypeViewController>());
@@ -222,5 +224,5 @@ TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUn
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->GoonBtn()->isVisible()) << "the row offers to pay for it";
     EXPECT_EQ(row->titleLable()->text(), "帮忙取一个快递");
-    driver().shot("published-listed");
+    look(driver(), "published-listed");
 }

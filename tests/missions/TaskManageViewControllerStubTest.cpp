@@ -1,4 +1,5 @@
 #include "MissionScreenTest.h"
+#include "SeenWhole.h"
 
 #include "StubMissionLists.h"
 #include "app/ScreenCatalog.h"
@@ -80,7 +81,7 @@ TEST_F(TaskManageViewControllerStubTest, TheSecondTabListsTheMissionsWaitingForA
     EXPECT_EQ(table(0)->count(), StubMissionLists::kPageSize);
     scheduler().advance(1);
     drain();
-    driver().shot("tab");
+    look(driver(), "tab");
 }
 
 TEST_F(TaskManageViewControllerStubTest, AMultiTakerMissionPublishedInTheRunComesFirstWaitingForPayment)
@@ -104,6 +105,7 @@ TEST_F(TaskManageViewControllerStubTest, AMultiTakerMissionPublishedInTheRunCome
     EXPECT_EQ(cell(0, 0)->CYLable()->text(), "0/3");
     EXPECT_TRUE(cell(0, 0)->GoonBtn()->isVisible());
     EXPECT_TRUE(cell(0, 0)->imagview()->isVisible());
+    look(driver(), "waiting for payment");
 }
 
 TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromTheBalance)
@@ -147,6 +149,7 @@ TEST_F(TaskManageViewControllerStubTest, ListsPagesAndPaysAnUnpaidMissionFromThe
     ASSERT_GE(row, 0);
     EXPECT_FALSE(cell(0, row)->GoonBtn()->isVisible());
     EXPECT_TRUE(cell(0, row)->deleatBtn()->isVisible());
+    look(driver(), "paid");
 
     // A row opens the mission's detail.
     table(0)->setContentOffset({0, 0});
@@ -172,7 +175,7 @@ TEST_F(TaskManageViewControllerStubTest, TakersAreRemovedAndMissionsDeleted)
     auto removal = std::dynamic_pointer_cast<DelectViewController>(nav->topViewController());
     ASSERT_TRUE(removal);
     ASSERT_TRUE(waitFor([&] { return removal->datasource().size() == takersBefore.toInt(); }));
-    driver().shot("takers");
+    look(driver(), "takers");
     TableViewCell* first = removal->tableview()->cellForRowAtIndexPath({0, 0});
     ASSERT_TRUE(first && driver().tap(first));
     ASSERT_TRUE(driver().tapText("删除选中用户"));
@@ -210,7 +213,7 @@ TEST_F(TaskManageViewControllerStubTest, TakersAreRemovedAndMissionsDeleted)
     ASSERT_TRUE(driver().tapAlertAction("确定"));
     ASSERT_TRUE(waitFor([&] { return table(1)->count() == count - 1; }));
     EXPECT_NE(table(1)->missionIdAt(0), single);
-    driver().shot("deleted");
+    look(driver(), "deleted");
 }
 
 TEST_F(TaskManageViewControllerStubTest, ConfirmationsMoveMissionsFromInProgressToCompleted)
@@ -263,7 +266,7 @@ TEST_F(TaskManageViewControllerStubTest, ConfirmationsMoveMissionsFromInProgress
         }
         ASSERT_TRUE(driver().tapText("选中完成"));
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
-        driver().shot(QString("confirmed-%1").arg(rows.first()));
+        look(driver(), QString("confirmed-%1").arg(rows.first()));
         // The list comes again with the confirmed takers finished.
         ASSERT_TRUE(waitFor([&] {
             const auto& takers = confirmation->datasource();
@@ -289,5 +292,5 @@ TEST_F(TaskManageViewControllerStubTest, ConfirmationsMoveMissionsFromInProgress
     table(3)->setContentOffset({0, 0});
     scheduler().advance(1);
     drain();
-    driver().shot("completed");
+    look(driver(), "completed");
 }

@@ -1,4 +1,6 @@
+#include "LateServer.h"
 #include "MissionScreenTest.h"
+#include "SeenWhole.h"
 
 #include "missions/DelectViewController.h"
 #include "missions/HelpOtherTableView.h"
@@ -145,7 +147,7 @@ TEST_F(TaskManageViewControllerTest, FirstDisplaySendsOneRequestForWaitingSingle
     }
     const QWidget* first = driver().findByText("等待抢单");
     EXPECT_EQ(screen->indicator()->mapTo(&window(), QPoint()).x(), first->mapTo(&window(), QPoint()).x());
-    driver().shot("loaded");
+    look(driver(), "loaded");
 
     EXPECT_EQ(requests(kSingle), 1);
     EXPECT_EQ(requests(kMulti), 0);
@@ -216,6 +218,7 @@ TEST_F(TaskManageViewControllerTest, LoadMoreAsksForTheNextPageOnlyAfterAPageArr
 
     loadMore();
     EXPECT_EQ(driver().toastTexts(), QStringList{"没有更多了"});
+    look(driver(), "no more");
     EXPECT_EQ(ids(0), idRange(1, 20));
     letToastsEnd();
 
@@ -261,6 +264,7 @@ TEST_F(TaskManageViewControllerTest, RefreshAnswersReplaceThePageAndShowTheServe
         ASSERT_TRUE(waitFor([&] { return idle(0); }));
         EXPECT_EQ(ids(0), c.ids);
         EXPECT_EQ(driver().toastTexts(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+        look(driver(), QString::fromUtf8(c.name));
         if (!c.toast.isEmpty()) {
             const QRect box = Toast::visibleToasts(&window()).first()->geometry();
             const QRect list(table(0)->mapTo(&window(), QPoint()), table(0)->size());
@@ -299,24 +303,26 @@ TEST_F(TaskManageViewControllerTest, AnAnswerAfterSwipingAwayStillFillsItsOwnPag
 TEST_F(TaskManageViewControllerTest, ALoadMoreReplacedByARefreshIsDroppedAndItsFooterEnded)
 {
     open();
-    // The load-more's answer comes after the refresh's.
-    server().answerOnce(path(kSingle), page(rows(11, 10)).delayed(200));
+    // The load-more's answer waits, and comes after the refresh's.
+    LateServer late(*environment().defaults, baseUrl());
+    ASSERT_TRUE(late.start(kSingle, page(rows(11, 10))));
     footer(0)->beginRefreshing();
-    ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kSingle)) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return late.waiting() == 1; }));
+    late.home();
 
     server().answerOnce(path(kSingle), page(rows(50, 3)));
     header(0)->beginRefreshing();
     EXPECT_FALSE(footer(0)->isRefreshing()) << "the refresh takes the load-more's place";
+    ASSERT_TRUE(waitFor([&] { return idle(0) && ids(0) == idRange(50, 3); }));
 
-    int mostRows = 0;
-    ASSERT_TRUE(waitFor([&] {
-        mostRows = std::max(mostRows, table(0)->count());
-        return handled(kSingle) == 3;
-    }));
-    EXPECT_EQ(ids(0), idRange(50, 3));
-    EXPECT_LE(mostRows, 10) << "the replaced page was appended for a moment";
+    const int answered = handled(kSingle);
+    late.release();
+    ASSERT_TRUE(waitFor([&] { return handled(kSingle) == answered + 1; }));
+    drain();
+    EXPECT_EQ(ids(0), idRange(50, 3)) << "the replaced page is not appended";
     EXPECT_TRUE(idle(0));
     EXPECT_EQ(table(0)->page(), 0);
+    EXPECT_EQ(late.server().lastRequest(path(kSingle))->queryValue("page"), "1");
 }
 
 TEST_F(TaskManageViewControllerTest, AKindChangeBeforeTheFirstAnswerLoadsTheNewKindOnly)
@@ -343,6 +349,7 @@ TEST_F(TaskManageViewControllerTest, AKindChangeBeforeTheFirstAnswerLoadsTheNewK
     EXPECT_EQ(cell(0, 0)->CYLable()->text(), "3/10");
     EXPECT_EQ(cell(0, 0)->CYLable()->textColor(), Colors::accent);
     EXPECT_EQ(cell(0, 0)->code(), 1);
+    look(driver(), "multi-taker rows");
 }
 
 TEST_F(TaskManageViewControllerTest, AKindChangeEmptiesEveryPageAndDropsTheirAnswers)
@@ -405,7 +412,7 @@ TEST_F(TaskManageViewControllerTest, RowButtonsFollowTheStatusAndPayment)
         EXPECT_EQ(shownActions(cell(c.status, 1)), c.paid);
         EXPECT_EQ(cell(c.status, 0)->type(), c.status);
     }
-    driver().shot("completed-page");
+    look(driver(), "completed-page");
 }
 
 TEST_F(TaskManageViewControllerTest, RowShowsTheRecordAndABadgeColourItCanRead)
@@ -424,6 +431,7 @@ TEST_F(TaskManageViewControllerTest, RowShowsTheRecordAndABadgeColourItCanRead)
     EXPECT_EQ(shown->LXlable()->backgroundColor(), QColor("#ff8a65"));
     EXPECT_FALSE(shown->CYLable()->isVisible());
     EXPECT_EQ(shown->BG()->geometry(), QRect(0, 9, 375, 138));
+    look(driver(), "row");
 
     struct Colour {
         QString text;
@@ -490,7 +498,7 @@ TEST_F(TaskManageViewControllerTest, DeletingASingleMissionAsksAndRemovesItOnlyW
     EXPECT_EQ(alert->title, "确定");
     EXPECT_EQ(alert->message, "要删除任务吗?");
     EXPECT_EQ(alert->actions, (QStringList{"取消", "确定"}));
-    driver().shot("alert");
+    look(driver(), "alert");
     ASSERT_TRUE(driver().tapAlertAction("取消"));
     drain();
     EXPECT_EQ(requests(kDelete), 0);
@@ -511,7 +519,7 @@ TEST_F(TaskManageViewControllerTest, DeletingASingleMissionAsksAndRemovesItOnlyW
     ASSERT_TRUE(waitFor([&] { return ids(0).size() == 2; }));
     EXPECT_EQ(ids(0), (QStringList{"1", "3"}));
     EXPECT_EQ(driver().toastTexts(), QStringList{"删除成功"});
-    driver().shot("toast");
+    look(driver(), "toast");
     const QRect box = Toast::visibleToasts(&window()).first()->geometry();
     const QRect list(table(0)->mapTo(&window(), QPoint()), table(0)->size());
     EXPECT_NEAR(box.center().y(), list.center().y(), 2);
@@ -535,6 +543,69 @@ TEST_F(TaskManageViewControllerTest, ADeleteDuringARefreshRemovesTheMissionItWas
     server().release(path(kDelete));
     ASSERT_TRUE(waitFor([&] { return ids(0).size() == 3; }));
     EXPECT_EQ(ids(0), (QStringList{"9", "8", "3"}));
+}
+
+TEST_F(TaskManageViewControllerTest, ADeleteRemovesEveryRowOfItsMission)
+{
+    // Pages that overlapped: the mission is listed twice.
+    QJsonArray list = rowsOf({1, 2, 3});
+    list.append(missionRow(2));
+    open(page(list));
+    ASSERT_EQ(ids(0), (QStringList{"1", "2", "3", "2"}));
+    server().answer(path(kDelete), FakeResponse::json(envelope("true", "删除成功")));
+    ASSERT_TRUE(driver().tap(cell(0, 1)->deleatBtn()));
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"删除成功"}; }));
+    EXPECT_EQ(ids(0), (QStringList{"1", "3"}));
+    EXPECT_EQ(requests(kDelete), 1);
+}
+
+TEST_F(TaskManageViewControllerTest, APagesRefusalOrFailureShowsOnlyWhileThatPageIsOnShow)
+{
+    struct Case {
+        const char* name;
+        bool loadMore;
+        FakeResponse answer;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"refresh refused", false, FakeResponse::json(envelope("false", "暂无任务", QJsonArray())), "暂无任务"},
+        {"refresh without answer", false, FakeResponse::dropped(), kNetworkFailure},
+        {"load-more without rows", true, FakeResponse::json(envelope("false", "没有更多了", QJsonArray())), "没有更多了"},
+        {"load-more without answer", true, FakeResponse::dropped(), kNetworkFailure},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ask = [&] {
+            if (c.loadMore)
+                footer(0)->beginRefreshing();
+            else
+                ASSERT_TRUE(header(0)->simulatePullDown());
+        };
+        // The waiting page asks; its answer comes once the in-progress page is on show.
+        server().answer(path(kSingle), c.answer);
+        server().hold(path(kSingle));
+        ask();
+        ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kSingle)) == 1; }));
+        server().answer(path(kSingle), page(rows(100, 2)));
+        screen->setCurrentIndex(1);
+        ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kSingle)) == 2; }));
+        server().release(path(kSingle));
+        ASSERT_TRUE(waitFor([&] { return idle(0) && idle(1) && ids(1) == idRange(100, 2); }));
+        drain();
+        EXPECT_TRUE(driver().toastTexts().isEmpty()) << "nothing about the other page over this one";
+
+        // On its own page, it says so.
+        screen->setCurrentIndex(0);
+        ASSERT_TRUE(waitFor([&] { return idle(0); }));
+        server().answer(path(kSingle), c.answer);
+        ask();
+        ASSERT_TRUE(waitFor([&] { return idle(0) && !driver().toastTexts().isEmpty(); }));
+        EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
+        look(driver(), QString::fromUtf8(c.name));
+        letToastsEnd();
+    }
 }
 
 TEST_F(TaskManageViewControllerTest, ASecondDeleteWaitsForTheFirst)
@@ -569,6 +640,7 @@ TEST_F(TaskManageViewControllerTest, ConfirmingASingleTakerSendsTheTakerAndReloa
     EXPECT_EQ(alert->message, "确认完成");
     ASSERT_TRUE(driver().tapAlertAction("确定"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"确认成功"}; }));
+    look(driver(), "confirmed");
     const FakeRequest request = sent(kConfirm).first();
     EXPECT_EQ(request.queryValue("mission_id"), "62");
     EXPECT_EQ(request.queryValue("taker_user_id"), "7062");

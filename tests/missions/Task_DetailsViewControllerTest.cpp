@@ -1,3 +1,4 @@
+#include "SeenWhole.h"
 #include "Task_DetailsTest.h"
 
 #include "app/ScreenCatalog.h"
@@ -68,6 +69,16 @@ TEST_F(Task_DetailsLogicTest, TheShareLinkIsTheServersUrlSignedWithTheMissionAlo
     EXPECT_TRUE(query.hasQueryItem("sig"));
     EXPECT_FALSE(query.hasQueryItem("token"));
 
+    // A URL with a query of its own keeps it, and the signed pairs join it after a "&".
+    const QString joined = Task_DetailsLogic::shareLink("https://share.example/m?from=app&v=2", "42");
+    EXPECT_EQ(joined.count('?'), 1) << joined.toStdString();
+    EXPECT_TRUE(joined.startsWith("https://share.example/m?from=app&v=2&")) << joined.toStdString();
+    const QUrlQuery both(QUrl(joined).query());
+    EXPECT_EQ(both.queryItemValue("from"), "app");
+    EXPECT_EQ(both.queryItemValue("v"), "2");
+    EXPECT_EQ(both.queryItemValue("mission_id"), "42");
+    EXPECT_TRUE(both.hasQueryItem("sig"));
+
     for (const char* unusable : {"", "share.example/m", "javascript:alert(1)", "file:///etc/passwd", "https://", "ftp://x.example/"})
         EXPECT_EQ(Task_DetailsLogic::shareLink(QString::fromUtf8(unusable), "42"), "") << unusable;
 }
@@ -80,7 +91,17 @@ TEST_F(Task_DetailsViewControllerTest, OpensWithOneDetailRequestAndShowsTheMissi
     environment().defaults->set("longitude", "121.450000");
     answerDetail(mission());
     answerComments({});
-    auto screen = pushDetail("42");
+    server().hold(path("v3/mission/get_detail"));
+    auto screen = std::make_shared<Task_DetailsViewController>();
+    screen->setMission_id("42");
+    nav->pushViewController(screen, false);
+    EXPECT_EQ(driver().spinnerTexts().size(), 1) << "the overlay covers the screen while the request is handed over";
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path("v3/mission/get_detail")) == 1; }));
+    drain();
+    EXPECT_TRUE(driver().spinnerTexts().isEmpty()) << "the overlay is gone once the request is handed over, before the answer";
+    server().release(path("v3/mission/get_detail"));
+    ASSERT_TRUE(waitFor([&] { return screen->commentheight() > 0; }));
+    drain();
 
     EXPECT_EQ(driver().navigationBarTitle(), "任务详情");
     ASSERT_EQ(requests("v3/mission/get_detail"), 1);
@@ -88,7 +109,6 @@ TEST_F(Task_DetailsViewControllerTest, OpensWithOneDetailRequestAndShowsTheMissi
     EXPECT_TRUE(request.signatureValid);
     EXPECT_EQ(request.queryValue("mission_id"), "42");
     EXPECT_EQ(request.queryValue("token"), "tok-123");
-    EXPECT_TRUE(driver().spinnerTexts().isEmpty()) << "the overlay is gone once the request is handed over";
 
     for (const char* text : {"跑腿代购", "青木文化", "28岁", "上海市徐汇区", "帮忙到图书馆三楼取一份资料", "浏览36次", "12.50",
                              "待抢单", "2", "1小时前", "1.11km"})
@@ -99,7 +119,7 @@ TEST_F(Task_DetailsViewControllerTest, OpensWithOneDetailRequestAndShowsTheMissi
     EXPECT_EQ(screen->model().time, 75);
     EXPECT_EQ(screen->model().ID, 0) << "\"id\" is not \"ID\"";
     EXPECT_EQ(screen->responseObject().value("qiniu_url").toString(), "http://avatars.example/");
-    driver().shot("loaded");
+    look(driver(), "loaded");
 
     // The time at the right edge, the distance just left of it.
     const QRect time = inPage(*screen, screen->TimeLab());
@@ -141,6 +161,7 @@ TEST_F(Task_DetailsViewControllerTest, NoDistanceWithoutAStoredPositionOrAMissio
         answerComments({});
         auto screen = pushDetail();
         EXPECT_EQ(screen->juli()->text(), c.shown);
+        look(driver(), QString::fromUtf8(c.name));
         nav->popToRootViewController(false);
         drain();
     }
@@ -227,7 +248,9 @@ TEST_F(Task_DetailsViewControllerTest, TheStateDecidesTheBlockTheTakerCardAndWhe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
+        // An amount that fits the reward's 37 points: the block and its pictures as they are.
         answerDetail(with(mission(), {{"mission_status", c.status},
+                                      {"money", "8"},
                                       {"taker_user_id", "3001"},
                                       {"taker_head_pic", "taker.png"},
                                       {"grab_user_real_name", "林小雨"}}));
@@ -243,9 +266,14 @@ TEST_F(Task_DetailsViewControllerTest, TheStateDecidesTheBlockTheTakerCardAndWhe
             EXPECT_EQ(button->image().cacheKey(), Images::named(c.picture).cacheKey());
             EXPECT_EQ(button->image(Button::Highlighted).cacheKey(), Images::named(c.picture).cacheKey());
         }
-        EXPECT_EQ(inPage(*screen, screen->lastView()), QRect(int(W - 140), inPage(*screen, screen->lastView()).top(), 128, 30));
+        if (c.background) {
+            EXPECT_EQ(button->backgroundImage().cacheKey(), Images::named("normal_button_yellow").cacheKey());
+        }
+        // 0.0453 W below the row base, which lies 10 below the description.
+        const double rowBase = inPage(*screen, screen->mainLab()).bottom() + 1 + 10;
+        EXPECT_EQ(inPage(*screen, screen->lastView()), QRectF(W - 140, rowBase + 0.0453 * W, 128, 30).toRect());
         EXPECT_EQ(screen->readLab()->text(), c.readLab);
-        driver().shot("status " + c.status);
+        look(driver(), "status " + c.status);
         EXPECT_EQ(named("takerButton") != nullptr, c.taker);
         EXPECT_EQ(named("takerBadge") != nullptr, c.taker) << "the taker is certified";
         if (c.taker) {
@@ -284,7 +312,7 @@ TEST_F(Task_DetailsViewControllerTest, TheSignUpVariantShowsPlacesAndIsGreyWhenF
         auto screen = pushDetail();
         EXPECT_TRUE(driver().findByText(c.joined + "/" + c.max));
         EXPECT_TRUE(driver().findByText(c.title));
-        driver().shot(c.title);
+        look(driver(), c.title);
         auto* button = named<Button>("signUpButton");
         ASSERT_TRUE(button);
         EXPECT_EQ(button->isEnabled(), c.enabled);
@@ -325,6 +353,24 @@ TEST_F(Task_DetailsViewControllerTest, TheCommentersRowDrawsEveryAvatarAndTheCou
         urls << pictureUrl(avatar);
     EXPECT_TRUE(urls.contains("http://pictures2.localhost/c11.png?imageView2/1/w/70/h/70/interlace/1"));
     EXPECT_EQ(named<Label>("commentCount")->text(), "12");
+    look(driver(), "twelve commenters");
+}
+
+TEST_F(Task_DetailsViewControllerTest, AMegabyteOfCommenterKeysMakesOnlyTheAvatarsOfTheRow)
+{
+    // The smallest keys the answer of 1 MiB can carry: "a," each.
+    const QString keys = QString("a,").repeated(500 * 1000);
+    answerDetail(with(mission(), {{"comment_user_head_pic", keys}, {"mission_status", "0"}}));
+    answerComments({});
+    auto screen = pushDetail();
+    // From 13, one every 0.0747 W: those that begin within the screen's width.
+    const auto avatars = allNamed<ImageView>("commenterAvatar");
+    EXPECT_EQ(avatars.size(), 13);
+    int rightmost = 0;
+    for (ImageView* avatar : avatars)
+        rightmost = std::max(rightmost, inPage(*screen, avatar).left());
+    EXPECT_NEAR(rightmost, 13 + 12 * 0.0747 * W, 1);
+    EXPECT_LT(screen->mainView()->contentView()->findChildren<QWidget*>().size(), 150) << "widgets of the whole page";
 }
 
 TEST_F(Task_DetailsViewControllerTest, AnAgeBadgeWithoutSexHasNeitherPictureNorColour)
@@ -337,6 +383,60 @@ TEST_F(Task_DetailsViewControllerTest, AnAgeBadgeWithoutSexHasNeitherPictureNorC
     EXPECT_FALSE(badge->backgroundColor().isValid());
     EXPECT_FALSE(named("sexImage"));
     EXPECT_TRUE(driver().findByText("28岁"));
+    look(driver(), "no sex");
+}
+
+TEST_F(Task_DetailsViewControllerTest, TheRewardAndTheTypeShowWholeAndTheirShapesGrowToTheLeft)
+{
+    struct Case {
+        QString money;
+        QString type;
+        double typeFont;
+    };
+    const Case cases[] = {
+        {"8", "设计", 8},
+        {"12.50", "跑腿代购", 8},
+        {"12345678.90", "求资源", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.money.toStdString());
+        answerDetail(with(mission(), {{"money", c.money}, {"text", c.type}}));
+        answerComments({});
+        auto screen = pushDetail();
+
+        // The reward: as wide as its text, at least the 37 points it has; the capsule grows by
+        // as much to the left and stays 12 from the right edge; the state follows the divider.
+        auto* reward = named<Label>("money");
+        ASSERT_TRUE(reward);
+        EXPECT_EQ(reward->text(), c.money);
+        const double needed = QFontMetricsF(reward->font()).horizontalAdvance(c.money);
+        EXPECT_GE(reward->width(), std::max(37.0, needed));
+        EXPECT_LE(reward->width(), std::max(37.0, needed + 5)) << "2 on either side";
+        const QRect block = inPage(*screen, screen->lastView());
+        EXPECT_EQ(block.right() + 1, W - 12);
+        EXPECT_EQ(block.width(), 128 + reward->width() - 37);
+        EXPECT_EQ(reward->geometry().left(), 27);
+        EXPECT_EQ(screen->stast()->geometry(), QRect(27 + reward->width(), 0, 64, 30));
+        EXPECT_EQ(screen->payButView()->size(), block.size());
+        EXPECT_EQ(screen->payButView()->backgroundImage().deviceIndependentSize(), QSizeF(block.size()))
+            << "the capsule's picture drawn to its size";
+
+        // The tag: the name over its right part, as wide as the name needs, at least 22.
+        auto* type = named<Label>("typeText");
+        auto* tag = named<ImageView>("typeTag");
+        ASSERT_TRUE(type && tag);
+        EXPECT_EQ(type->text(), c.type);
+        EXPECT_EQ(type->font().pixelSize(), int(c.typeFont));
+        EXPECT_GE(type->width(), std::max(22.0, QFontMetricsF(type->font()).horizontalAdvance(c.type)));
+        const QRect tagFrame = inPage(*screen, tag);
+        EXPECT_EQ(tagFrame.right() + 1, W - 13);
+        EXPECT_EQ(tagFrame.width(), 9 + type->width());
+        EXPECT_EQ(inPage(*screen, type).right(), tagFrame.right());
+        EXPECT_NEAR(tagFrame.top(), 64 + 0.04 * W, 1);
+        look(driver(), "reward " + c.money);
+        nav->popToRootViewController(false);
+        drain();
+    }
 }
 
 // ---- The taker's chat
@@ -370,6 +470,7 @@ TEST_F(Task_DetailsViewControllerTest, TheTakersAvatarOpensTheChatWithTheTakersI
         auto screen = pushDetail();
         EXPECT_EQ(screen->grab(), c.title);
         EXPECT_EQ(named("takerBadge") != nullptr, !c.title.isEmpty());
+        look(driver(), QString::fromUtf8(c.name));
         auto* cover = named<Button>("takerButton");
         ASSERT_TRUE(cover);
         scrollTo(*screen, cover);
@@ -431,7 +532,7 @@ TEST_F(Task_DetailsViewControllerTest, ARefusedDetailShowsItsMessageThenLeavesIf
     scheduler().advance(0.9);
     drain();
     EXPECT_EQ(nav->topViewController(), screen) << "the toast stands for a second";
-    driver().shot("refused");
+    look(driver(), "refused");
     letToastsEnd(0.2);
     EXPECT_EQ(nav->topViewController(), home);
 
@@ -455,6 +556,7 @@ TEST_F(Task_DetailsViewControllerTest, AFailedDetailRequestKeepsTheEmptyScreenFo
     scheduler().advance(1.9);
     drain();
     EXPECT_EQ(driver().toastTexts(), QStringList{kNetworkFailure}) << "two seconds";
+    look(driver(), "no detail");
     letToastsEnd(0.2);
     EXPECT_TRUE(driver().toastTexts().isEmpty());
     EXPECT_EQ(nav->topViewController(), screen);
@@ -505,7 +607,7 @@ TEST_F(Task_DetailsViewControllerTest, ALongDescriptionWithoutCommentsScrollsToI
         }
         const int bottom = page->contentOffset().y() + page->viewport()->height();
         EXPECT_GE(bottom, int(screen->commentheight())) << "the band at the end of the page is reached";
-        driver().shot(QString("scrolled to the end, ") + c.name);
+        look(driver(), QString("scrolled to the end, ") + c.name);
         auto* taker = named<Button>("takerButton");
         ASSERT_TRUE(taker);
         EXPECT_TRUE(driver().tap(taker)) << "the taker's card can be tapped";
@@ -530,7 +632,7 @@ TEST_F(Task_DetailsViewControllerTest, MoreOffersShareAndReportAndReportOpensFor
     EXPECT_TRUE(sheet->title.isEmpty());
     EXPECT_TRUE(sheet->message.isEmpty());
     EXPECT_EQ(sheet->actions, QStringList({"分享", "举报", "取消"}));
-    driver().shot("more");
+    look(driver(), "more");
 
     ASSERT_TRUE(driver().tapAlertAction("取消"));
     drain();
@@ -572,7 +674,7 @@ TEST_F(Task_DetailsViewControllerTest, SharingSendsTheSignedLinkWithoutTheTokenT
         drain();
         ASSERT_TRUE(screen->mengban());
         EXPECT_EQ(screen->mengban()->geometry(), window().rect());
-        driver().shot("share panel");
+        look(driver(), "share panel");
         const int before = requests("v3/mission/get_share_url");
         ASSERT_TRUE(driver().tapName(c.button));
         drain();
@@ -626,6 +728,8 @@ TEST_F(Task_DetailsViewControllerTest, AShareAnswerWithoutAUsableUrlSharesNothin
     const Case cases[] = {
         {"refused", FakeResponse::json({{"status", "false"}, {"msg", "分享失败，请稍后再试"}}), "分享失败，请稍后再试"},
         {"no url", FakeResponse::json({{"status", "true"}, {"msg", "暂无分享"}, {"data", QJsonObject{{"content", "x"}}}}), "暂无分享"},
+        {"no url and no message", FakeResponse::json({{"status", "true"}, {"data", QJsonObject{{"content", "x"}}}}), "数据出错"},
+        {"no data and an empty message", FakeResponse::json({{"status", "true"}, {"msg", ""}}), "数据出错"},
         {"not a web page", FakeResponse::json({{"status", "true"}, {"msg", "链接无效"},
                                                {"data", QJsonObject{{"url", "javascript:alert(1)"}}}}), "链接无效"},
         {"network failure", FakeResponse::dropped(), kNetworkFailure},
@@ -637,6 +741,7 @@ TEST_F(Task_DetailsViewControllerTest, AShareAnswerWithoutAUsableUrlSharesNothin
         drain();
         ASSERT_TRUE(driver().tapName("share202"));
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{c.toast}; }));
+        look(driver(), QString::fromUtf8(c.name));
         EXPECT_TRUE(weChat->shares.isEmpty());
         letToastsEnd();
     }

@@ -7,6 +7,7 @@
 #include "shell/widgets/HLScrollViewPhoto.h"
 #include "support/FakeObjectStore.h"
 #include "support/FakePhotoAlbum.h"
+#include "support/LookAt.h"
 #include "support/UiTest.h"
 
 #include <QBuffer>
@@ -76,21 +77,55 @@ protected:
     // Presents the viewer and waits until every page with a picture shows it.
     void present(int count, int index, bool original = false, bool waitForPictures = true)
     {
+        present(keys(count), index, original, waitForPictures);
+    }
+    void present(const QStringList& keys, int index, bool original = false, bool waitForPictures = true)
+    {
         viewer = std::make_shared<HLScrollViewPhoto>();
-        viewer->setArray(keys(count));
+        viewer->setArray(keys);
         viewer->setIndex(index);
         viewer->setOriginal(original);
         root->presentViewController(viewer, false);
         if (!waitForPictures)
             return;
+        ASSERT_NO_FATAL_FAILURE(waitForPagePictures());
+    }
+
+    // Waits until every page that has an image view shows its picture (mission pages without a
+    // picture stay black).
+    void waitForPagePictures()
+    {
         ASSERT_TRUE(waitFor([&] {
             const auto pages = viewer->pageImageViews();
-            for (int k = 0; k < count && k < pages.size(); ++k) {
+            for (int k = 0; k < pages.size() && k < viewer->Array().size(); ++k) {
                 if (pages[k]->image().isNull())
                     return false;
             }
             return true;
         }));
+    }
+
+    // Image views the viewer shows (the save's own view is hidden, and so are pages that go).
+    qsizetype shownImageViews() const
+    {
+        const auto views = viewer->view()->findChildren<QWidget*>();
+        return std::count_if(views.begin(), views.end(), [](QWidget* view) {
+            return dynamic_cast<ImageView*>(view) && !view->isHidden();
+        });
+    }
+
+    // Chat mode: exactly these pages have image views, each in its place with its picture.
+    void expectPagesMade(const QList<int>& made)
+    {
+        const auto pages = viewer->pageImageViews();
+        ASSERT_EQ(pages.size(), made.size());
+        for (int i = 0; i < made.size(); ++i) {
+            const int k = made.at(i);
+            EXPECT_EQ(viewer->pageView(k), pages.at(i)) << k;
+            EXPECT_EQ(pages.at(i)->geometry(), QRect(k * W, 0, W, H)) << k;
+            EXPECT_EQ(centreColour(pages.at(i)->image().toImage()), colourOf(k)) << k;
+        }
+        EXPECT_EQ(shownImageViews(), made.size());
     }
 
     // A finger held still on the middle of the screen for `seconds`.
@@ -151,11 +186,11 @@ TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
     EXPECT_EQ(viewer->pageControl()->geometry(), QRect(0, H - 50, W, 50));
     EXPECT_EQ(viewer->pageControl()->numberOfPages(), 3);
     EXPECT_EQ(viewer->pageControl()->currentPage(), 2);
-    driver().shot("loaded");
+    lookAt(driver(), "loaded");
 
     // Opened on page 2 and pressed before any scroll: picture 2.
     hold(1.5);
-    driver().shot("question");
+    lookAt(driver(), "question");
     const auto question = driver().alert();
     ASSERT_TRUE(question.has_value());
     EXPECT_FALSE(question->actionSheet);
@@ -167,7 +202,7 @@ TEST_F(HLScrollViewPhotoTest, MissionModeSavesThePageShownAfterAConfirmation)
     ASSERT_EQ(album->saved.size(), 1);
     EXPECT_EQ(lastSavedColour(), colourOf(2));
     const auto result = driver().alert();
-    driver().shot("saved");
+    lookAt(driver(), "saved");
     EXPECT_EQ(result->title, "提示");
     EXPECT_EQ(result->message, "成功保存到相册");
     EXPECT_EQ(result->actions, QStringList{"确定"});
@@ -234,16 +269,13 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     EXPECT_EQ(viewer->scrollView()->contentOffset(), QPoint(4 * W, 0));
     EXPECT_EQ(viewer->pageControl(), nullptr);
     EXPECT_EQ(driver().find<PageControl>(), nullptr);
-    const auto pages = viewer->pageImageViews();
-    ASSERT_EQ(pages.size(), 7);
-    for (int k = 0; k < 7; ++k) {
-        EXPECT_EQ(pages[k]->geometry(), QRect(k * W, 0, W, H)) << k;
-        EXPECT_EQ(centreColour(pages[k]->image().toImage()), colourOf(k)) << k;
-    }
+    // The page shown and its neighbours have their pictures; the others are made as the
+    // person pages to them.
+    expectPagesMade({3, 4, 5});
 
-    driver().shot("loaded");
+    lookAt(driver(), "loaded");
     hold(1.5);
-    driver().shot("sheet");
+    lookAt(driver(), "sheet");
     const auto sheet = driver().alert();
     ASSERT_TRUE(sheet.has_value());
     EXPECT_TRUE(sheet->actionSheet);
@@ -255,7 +287,7 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
     EXPECT_EQ(cancel->currentTitleColor(), QColor("#222227")) << "the cancel action is dark grey";
     ASSERT_TRUE(driver().tapAlertAction("保存图片"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存成功！"); }));
-    driver().shot("saved");
+    lookAt(driver(), "saved");
     EXPECT_EQ(lastSavedColour(), colourOf(4));
     scheduler().advance(1.1);
     driver().settle();
@@ -263,10 +295,12 @@ TEST_F(HLScrollViewPhotoTest, ChatModeHasAPagePerPictureNoDotsAndSavesFromTheShe
 
     // The page is taken from where the pictures rest at the press.
     swipeToNextPage();
+    ASSERT_NO_FATAL_FAILURE(waitForPagePictures());
+    expectPagesMade({4, 5, 6});
     album->failure = "disk full";
     saveWith("保存图片");
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("图片保存失败，请重试"); }));
-    driver().shot("save failed");
+    lookAt(driver(), "save failed");
     scheduler().advance(1.5);
     driver().settle();
     EXPECT_TRUE(driver().toastTexts().contains("图片保存失败，请重试")) << "shown for 2 seconds";
@@ -290,7 +324,7 @@ TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
     ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
     EXPECT_EQ(driver().alert()->title, "提示");
     EXPECT_EQ(driver().alert()->message, "图片保存失败，请重试");
-    driver().shot("not arrived");
+    lookAt(driver(), "not arrived");
     EXPECT_TRUE(album->saved.isEmpty());
     EXPECT_TRUE(viewer->pageImageViews().first()->image().isNull()) << "the picture had not arrived";
     ASSERT_TRUE(driver().tapAlertAction("确定"));
@@ -306,7 +340,7 @@ TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
     EXPECT_EQ(driver().alert()->title, "提示");
     EXPECT_EQ(driver().alert()->message, "相册已满");
     EXPECT_EQ(driver().alert()->actions, QStringList{"确定"});
-    driver().shot("album refuses");
+    lookAt(driver(), "album refuses");
 }
 
 TEST_F(HLScrollViewPhotoTest, ATapAnywhereClosesTheViewer)
@@ -320,5 +354,66 @@ TEST_F(HLScrollViewPhotoTest, ATapAnywhereClosesTheViewer)
         driver().settle();
         EXPECT_EQ(root->presentedViewController(), nullptr) << at.x() << "," << at.y();
         EXPECT_TRUE(weak.expired());
+    }
+}
+
+TEST_F(HLScrollViewPhotoTest, AMebibyteOfChatKeysMakesThreePagesAndOpensOnTheTappedKey)
+{
+    // The smallest keys as a chat record carries them: one character and a comma each.
+    const int count = (1 << 20) / 2;
+    QStringList many(count, QStringLiteral("a"));
+    const int tapped = 400000;
+    many[tapped - 1] = "p2.png";
+    many[tapped] = "p3.png";
+    many[tapped + 1] = "p4.png";
+    present(many, tapped, true, false);
+    ASSERT_TRUE(waitFor([&] {
+        const int shown = viewer->scrollView()->contentOffset().x() / W;
+        ImageView* page = viewer->pageView(shown);
+        return page && !page->image().isNull();
+    }));
+    lookAt(driver(), "loaded");
+
+    const int shown = viewer->scrollView()->contentOffset().x() / W;
+    EXPECT_LE(viewer->Array().size(), HLScrollViewPhoto::kMaxPages);
+    EXPECT_EQ(viewer->Array().value(shown), "p3.png") << "the tapped key shows first";
+    EXPECT_EQ(viewer->index(), shown);
+    EXPECT_EQ(viewer->scrollView()->contentSize(), QSize(int(viewer->Array().size()) * W, H));
+    EXPECT_EQ(shownImageViews(), 3);
+    ASSERT_TRUE(viewer->pageView(shown - 1) && viewer->pageView(shown + 1));
+    ASSERT_TRUE(waitFor([&] { return !viewer->pageView(shown + 1)->image().isNull(); }));
+    EXPECT_EQ(centreColour(viewer->pageView(shown)->image().toImage()), colourOf(3));
+    EXPECT_EQ(centreColour(viewer->pageView(shown + 1)->image().toImage()), colourOf(4));
+
+    swipeToNextPage();
+    EXPECT_EQ(viewer->Array().value(viewer->pagindex()), "p4.png");
+    EXPECT_EQ(shownImageViews(), 3) << "one page made, one gone";
+    saveWith("保存图片");
+    ASSERT_TRUE(waitFor([&] { return album->saved.size() == 1; }));
+    EXPECT_EQ(lastSavedColour(), colourOf(4));
+}
+
+TEST_F(HLScrollViewPhotoTest, KeysPastTheLimitAreCutAroundTheFirstPage)
+{
+    const int count = 5000;
+    const int limit = HLScrollViewPhoto::kMaxPages;
+    struct Case {
+        int tapped;
+        int firstKept;  // the key of the viewer's page 0
+    };
+    for (const Case c : {Case{0, 0}, Case{10, 0}, Case{2500, 2500 - limit / 2}, Case{4990, count - limit},
+                         Case{count - 1, count - limit}}) {
+        SCOPED_TRACE(c.tapped);
+        QStringList numbered;
+        for (int k = 0; k < count; ++k)
+            numbered << QString::number(k);
+        present(numbered, c.tapped, true, false);
+        ASSERT_EQ(viewer->Array().size(), limit);
+        EXPECT_EQ(viewer->Array().first(), QString::number(c.firstKept));
+        EXPECT_EQ(viewer->Array().value(viewer->index()), QString::number(c.tapped));
+        EXPECT_EQ(viewer->scrollView()->contentOffset(), QPoint(viewer->index() * W, 0));
+        EXPECT_EQ(shownImageViews(), c.tapped == 0 || c.tapped == count - 1 ? 2 : 3);
+        viewer->dismissViewController(false);
+        driver().settle();
     }
 }

@@ -1,6 +1,7 @@
 #include "WalletScreenTest.h"
 
 #include "platform/ui/AttributedLabel.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/LoadMoreFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableViewCell.h"
@@ -11,6 +12,8 @@
 #include "wallet/changePassDetial.h"
 #include "wallet/forgetPassword.h"
 #include "wallet/getMoney.h"
+#include "support/HeldWorkers.h"
+#include "support/ScreenEnding.h"
 
 #include <QJsonArray>
 
@@ -78,6 +81,22 @@ protected:
     }
     int rowCount() { return wallet->tableview()->numberOfRowsInSection(0); }
 
+    // The ledger's answers wait at the server until released.
+    void holdLedger() { server().hold(path(kLedger)); }
+    void releaseLedger() { server().release(path(kLedger)); }
+
+    // The colour painted on the list bar's row 39 under the middle of a list button: the
+    // underline's under the list shown.
+    QColor underlineColourUnder(const QString& list)
+    {
+        QWidget* button = driver().findByText(list);
+        if (!button)
+            return {};
+        drain();
+        const QPoint point = button->mapTo(&window(), QPoint(button->width() / 2, 39));
+        return window().grab().toImage().pixelColor(point);
+    }
+
     bool loadMore()
     {
         const int before = server().requestCount(path(kLedger));
@@ -112,7 +131,7 @@ TEST_F(MoneyViewControllerTest, ShowsTheBalanceWithItsTwoFontsAndTheIncomeList)
     EXPECT_EQ(driver().navigationBarTitle(), "我的钱包");
     EXPECT_TRUE(driver().findByText("可用余额"));
     EXPECT_TRUE(driver().findByText("设置"));
-    driver().shot("loaded");
+    look("loaded");
 
     // An unreadable balance leaves what is shown.
     answerBalance("lots");
@@ -125,33 +144,76 @@ TEST_F(MoneyViewControllerTest, ShowsTheBalanceWithItsTwoFontsAndTheIncomeList)
 TEST_F(MoneyViewControllerTest, SwitchingListsEmptiesAtOnceAndLoadsTheOtherListsFirstPage)
 {
     open();
-    server().answer(path(kLedger), ledger("支出", 3).delayed(300));
+    const QColor accent(0xa1, 0x6d, 0xda);
+    EXPECT_EQ(underlineColourUnder("收入明细"), accent) << "the underline shows above the bar's bottom line";
+    EXPECT_NE(underlineColourUnder("支出明细"), accent);
+
+    server().answer(path(kLedger), ledger("支出", 3));
+    holdLedger();
     ASSERT_TRUE(driver().tapText("支出明细"));
     EXPECT_TRUE(wallet->datasource().isEmpty());
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(wallet->code(), "1");
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kLedger)) == 1; }));
+    EXPECT_EQ(rowCount(), 0) << "empty while the other list is on its way";
+    EXPECT_EQ(underlineColourUnder("支出明细"), accent);
+    EXPECT_NE(underlineColourUnder("收入明细"), accent);
+    EXPECT_EQ(dynamic_cast<Button*>(driver().findByText("支出明细"))->titleColor(), accent);
+    releaseLedger();
     ASSERT_TRUE(waitFor([&] { return wallet->datasource().size() == 3; }));
     EXPECT_EQ(ledgerRequests().last(), (QPair<QString, QString>{"out", "0"}));
     EXPECT_EQ(shownTitles().first(), "支出 0");
+    look("spending");
 }
 
 TEST_F(MoneyViewControllerTest, AnIncomePageThatAnswersAfterTheSwitchNeverShowsInSpending)
 {
-    // The spending page answers well after the income page, which is late itself.
-    server().answerOnce(path(kLedger), ledger("收入", 10).delayed(300));
-    server().answer(path(kLedger), ledger("支出", 2).delayed(900));
-    wallet = std::make_shared<MoneyViewController>();
-    nav->pushViewController(wallet, true);
-    ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kLedger)) == 1; }));
+    struct Case {
+        const char* name;
+        bool nextPage;  // the late income answer is a next page, not the first
+    };
+    const Case cases[] = {{"first page", false}, {"next page", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        server().answer(path(kLedger), ledger("收入", 10));
+        if (c.nextPage)
+            open();
+        const int handled = requestLog().handled(path(kLedger));
+        holdLedger();
+        if (c.nextPage) {
+            ASSERT_TRUE(LoadMoreFooter::of(wallet->tableview())->simulatePullToBottom());
+        } else {
+            wallet = std::make_shared<MoneyViewController>();
+            nav->pushViewController(wallet, true);
+        }
+        ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kLedger)) == 1; }));
 
-    // Tapped while the income page is still on its way: the spending page goes out at once.
-    ASSERT_TRUE(driver().tapText("支出明细"));
-    ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kLedger)) == 2; }));
-    ASSERT_TRUE(waitFor([&] { return wallet->datasource().size() == 2; }));
-    drain();
-    EXPECT_EQ(shownTitles(), (QStringList{"支出 0", "支出 1"}));
-    EXPECT_EQ(ledgerRequests(), (QList<QPair<QString, QString>>{{"in", "0"}, {"out", "0"}}));
-    EXPECT_FALSE(RefreshHeader::of(wallet->tableview())->isRefreshing());
+        // Tapped while the income page is out: the spending page goes out at once. The two
+        // answers then come one at a time, in whichever order the server sends them; after
+        // each, the list holds spending rows or none.
+        server().answer(path(kLedger), ledger("支出", 2));
+        ASSERT_TRUE(driver().tapText("支出明细"));
+        ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kLedger)) == 2; }));
+        for (int answered = 1; answered <= 2; ++answered) {
+            server().releaseOne(path(kLedger));
+            ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kLedger)) == handled + answered; }));
+            drain();
+            for (const QString& title : shownTitles())
+                EXPECT_TRUE(title.startsWith("支出")) << answered << ": " << title.toStdString();
+            for (const MoneyModel& row : wallet->datasource())
+                EXPECT_TRUE(row.mission_describe.startsWith("支出")) << answered;
+        }
+        releaseLedger();
+        EXPECT_EQ(shownTitles(), (QStringList{"支出 0", "支出 1"}));
+        EXPECT_EQ(ledgerRequests().last(), (QPair<QString, QString>{"out", "0"}));
+        EXPECT_FALSE(RefreshHeader::of(wallet->tableview())->isRefreshing());
+        EXPECT_FALSE(LoadMoreFooter::of(wallet->tableview())->isRefreshing());
+        EXPECT_EQ(wallet->page(), 0);
+        nav->popToRootViewController(false);
+        wallet.reset();
+        drain();
+    }
 }
 
 TEST_F(MoneyViewControllerTest, NextPagesAreCountedOnlyWhenTheyArrive)
@@ -173,16 +235,47 @@ TEST_F(MoneyViewControllerTest, NextPagesAreCountedOnlyWhenTheyArrive)
 
 TEST_F(MoneyViewControllerTest, ALoadMoreWhileTheFirstPageIsOutEndsWithoutARequest)
 {
-    server().answer(path(kLedger), ledger("收入", 10).delayed(400));
+    holdLedger();
     wallet = std::make_shared<MoneyViewController>();
     nav->pushViewController(wallet, true);
-    ASSERT_TRUE(waitFor([&] { return server().requestCount(path(kLedger)) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kLedger)) == 1; }));
     LoadMoreFooter* footer = LoadMoreFooter::of(wallet->tableview());
     footer->beginRefreshing();
+    drain();
     EXPECT_FALSE(footer->isRefreshing());
     EXPECT_EQ(requestLog().started(path(kLedger)), 1);
+    releaseLedger();
     ASSERT_TRUE(waitFor([&] { return wallet->datasource().size() == 10; }));
     EXPECT_EQ(ledgerRequests(), (QList<QPair<QString, QString>>{{"in", "0"}}));
+    EXPECT_EQ(wallet->page(), 0);
+}
+
+TEST_F(MoneyViewControllerTest, AWalletLeftWhileItsBalanceIsOutIsDestroyedOnTheMainThread)
+{
+    // The balance request is handed over on a real worker, which keeps its task until told.
+    auto workers = std::make_shared<HeldWorkers>(environment().scheduler);
+    environment().scheduler = workers;
+    holdAnswers("v3/vkt/api/user");
+    auto ending = std::make_shared<ScreenEnding>();
+    auto probed = std::make_shared<ScreenEnding::Probed<MoneyViewController>>(ending);
+    nav->pushViewController(probed, false);
+    ASSERT_TRUE(waitUntilHeld("v3/vkt/api/user"));
+    ASSERT_TRUE(waitFor([&] { return workers->ran() == 1 && handled(kLedger) == 1; }));
+
+    // Left while the balance is out: the request holds the wallet until its answer has run.
+    std::weak_ptr<MoneyViewController> left = probed;
+    probed.reset();
+    nav->popViewController(false);
+    drain();
+    EXPECT_FALSE(left.expired());
+
+    releaseAnswers("v3/vkt/api/user");
+    ASSERT_TRUE(waitFor([&] { return handled("v3/vkt/api/user") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return left.expired(); })) << "the worker, whose task has run, still holds the wallet";
+    workers->finish();
+    drain();
+    EXPECT_TRUE(ending->destroyed);
+    EXPECT_TRUE(ending->onMainThread);
 }
 
 TEST_F(MoneyViewControllerTest, TheButtonsOpenWithdrawalRechargeAndSettings)
@@ -198,6 +291,7 @@ TEST_F(MoneyViewControllerTest, TheButtonsOpenWithdrawalRechargeAndSettings)
 
     ASSERT_TRUE(driver().tapText("设置"));
     ASSERT_TRUE(waitFor([&] { return driver().navigationBarTitle() == "钱包设置"; }));
+    look("settings");
     ASSERT_TRUE(driver().tapText("忘记支付密码"));
     ASSERT_TRUE(waitFor([&] { return driver().navigationBarTitle() == "忘记支付密码"; }));
     EXPECT_TRUE(std::dynamic_pointer_cast<forgetPassword>(nav->topViewController()));
@@ -264,14 +358,20 @@ protected:
 TEST_F(WithdrawalTest, SendsTheFormAsTypedOnceAndKeepsIt)
 {
     EXPECT_TRUE(driver().findByText("100.50"));
+    look("loaded");
     server().answer(path("v3/vkt/api/balance_to_cash"),
-                    FakeResponse::json({{"status", "false"}, {"msg", "支付密码错误"}, {"is_login", 1}}).delayed(200));
+                    FakeResponse::json({{"status", "false"}, {"msg", "支付密码错误"}, {"is_login", 1}}));
     fill("100", "13900000000", " 张三 ", "654321");
+    // A second tap while the withdrawal is out sends nothing.
+    holdAnswers("v3/vkt/api/balance_to_cash");
     ASSERT_TRUE(driver().tapText("确认提现"));
+    ASSERT_TRUE(waitUntilHeld("v3/vkt/api/balance_to_cash"));
     ASSERT_TRUE(driver().tapText("确认提现"));
-    EXPECT_EQ(requestLog().started(path("v3/vkt/api/balance_to_cash")), 1);
+    drain();
+    EXPECT_EQ(started("v3/vkt/api/balance_to_cash"), 1);
+    releaseAnswers("v3/vkt/api/balance_to_cash");
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("支付密码错误"); }));
-    driver().shot("refused");
+    look("refused");
     const FakeRequest request = *server().lastRequest(path("v3/vkt/api/balance_to_cash"));
     EXPECT_EQ(request.queryValue("money"), "100");
     EXPECT_EQ(request.queryValue("phone"), "13900000000");

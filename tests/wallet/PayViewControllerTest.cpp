@@ -80,7 +80,8 @@ TEST_F(PayViewControllerTest, OpensWithTheBalanceChosenAndShowsTheBalanceToTheCe
         EXPECT_EQ(checks(*screen), "001");
         ASSERT_TRUE(screen->YE());
         EXPECT_EQ(screen->YE()->text(), c.shown);
-        driver().shot(QString::fromUtf8(c.name));
+        EXPECT_EQ(screen->YE()->geometry().right() + 1, 375 - 50) << "beside the check mark";
+        look(QString::fromUtf8(c.name));
 
         const FakeRequest request = *server().lastRequest(path("v3/vkt/api/user"));
         EXPECT_TRUE(request.signatureValid);
@@ -148,7 +149,7 @@ TEST_F(PayViewControllerTest, WithoutAUsableBalanceTheRowStaysEmptyAndEveryAmoun
         ASSERT_TRUE(waitFor([&] { return handled("v3/vkt/api/user") > answered; }));
         drain();
         EXPECT_EQ(driver().toastTexts(), c.toasts);
-        driver().shot(QString::fromUtf8(c.name));
+        look(QString::fromUtf8(c.name));
         EXPECT_EQ(screen->YE()->text(), "");
         EXPECT_FALSE(screen->yemonge());
         if (!c.toasts.isEmpty()) {
@@ -219,7 +220,7 @@ TEST_F(PayViewControllerTest, AZeroAmountStartsNothingWhateverTheMethod)
             ASSERT_TRUE(tapPay());
             drain();
             EXPECT_FALSE(screen->BG()) << "no popup";
-            driver().shot("zero amount");
+            look("zero amount");
             expectOneSecondToast(kZeroAmount);
             EXPECT_EQ(started("v3/vkt/alipay") + started("v3/vkt/wx_pay") + started("v3/vkt/api/balance_pay"), 0);
             nav->popToRootViewController(false);
@@ -245,7 +246,7 @@ TEST_F(PayViewControllerTest, SixDigitsPayFromTheBalanceAndASuccessReturnsToTheR
     EXPECT_TRUE(driver().findByText("请输入支付密码"));
     EXPECT_TRUE(driver().findByText("默认支付密码为手机号后六位"));
 
-    driver().shot("popup");
+    look("popup");
 
     typeDigits("13579");
     drain();
@@ -253,7 +254,7 @@ TEST_F(PayViewControllerTest, SixDigitsPayFromTheBalanceAndASuccessReturnsToTheR
     typeDigits("2");
     EXPECT_EQ(started("v3/vkt/api/balance_pay"), 1) << "the sixth digit pays";
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
-    driver().shot("paid");
+    look("paid");
     const FakeRequest request = *server().lastRequest(path("v3/vkt/api/balance_pay"));
     EXPECT_TRUE(request.signatureValid);
     EXPECT_EQ(request.queryValue("token"), "tok-123");
@@ -281,7 +282,7 @@ TEST_F(PayViewControllerTest, ARefusedPasswordEmptiesTheBoxesAfterTheToastAndThe
     ASSERT_TRUE(popup);
     typeDigits("111111");
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付密码错误"}; }));
-    driver().shot("refused");
+    look("refused");
     EXPECT_EQ(boxes(popup), "111111");
     scheduler().advance(0.9);
     drain();
@@ -353,7 +354,7 @@ TEST_F(PayViewControllerTest, TheBalanceCheckComparesCents)
         typeDigits("123456");
         if (c.refused) {
             EXPECT_EQ(driver().toastTexts(), QStringList{kInsufficient});
-            driver().shot("insufficient");
+            look("insufficient");
             letToastsEnd(1.0);
             EXPECT_FALSE(screen->BG()) << "the overlay closes when the toast ends";
             EXPECT_FALSE(driver().findByName("CustomKey"));

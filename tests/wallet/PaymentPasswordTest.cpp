@@ -51,9 +51,9 @@ protected:
 
     bool keyboardShown() { return window().keyboard()->isShown(); }
 
-    void answer(const QString& api, const QString& status, const QString& message, int isLogin = 1, int delayMs = 0)
+    void answer(const QString& api, const QString& status, const QString& message, int isLogin = 1)
     {
-        server().answer(path(api), FakeResponse::json({{"status", status}, {"msg", message}, {"is_login", isLogin}}).delayed(delayMs));
+        server().answer(path(api), FakeResponse::json({{"status", status}, {"msg", message}, {"is_login", isLogin}}));
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(PaymentPasswordTest, ThePinViewFillsItsBoxesAndClosesTheKeyboardAtSix)
     EXPECT_EQ(pin->text(), QString("123456"));
     EXPECT_EQ(boxes(pin), "123456");
     EXPECT_FALSE(keyboardShown());
-    driver().shot("six digits");
+    look("six digits");
 
     // A seventh digit is refused: what is sent is what the boxes show.
     typePin(pin, "7");
@@ -108,18 +108,25 @@ TEST_F(PaymentPasswordTest, ARefusedCheckClearsTheBoxesAfterItsToast)
 
 TEST_F(PaymentPasswordTest, AnAcceptedCheckPushesOneChangeScreenWithThePasswordSent)
 {
-    answer("v3/my_purse/check_pay_password", "true", "验证成功", 1, 150);
+    const QString check = "v3/my_purse/check_pay_password";
+    answer(check, "true", "验证成功");
     auto screen = push<changePassDetial>();
     typePin(screen->pinView(), "123456");
+    // A second tap while the check is out sends nothing.
+    holdAnswers(check);
     ASSERT_TRUE(tapButton("下一步"));
+    ASSERT_TRUE(waitUntilHeld(check));
     ASSERT_TRUE(tapButton("下一步"));
+    drain();
+    EXPECT_EQ(started(check), 1);
+    releaseAnswers(check);
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"验证成功"}; }));
     // Typed over while the toast runs: the next screen still gets what was checked.
     ASSERT_TRUE(tapButton("下一步"));
     screen->pinView()->clearText();
     letToastsEnd(1.0);
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<sureChangePassword>(nav->topViewController()) != nullptr; }));
-    EXPECT_EQ(requestLog().started(path("v3/my_purse/check_pay_password")), 1);
+    EXPECT_EQ(started(check), 1) << "nor while its toast runs";
     EXPECT_EQ(nav->viewControllers().size(), 5u);
     auto change = std::dynamic_pointer_cast<sureChangePassword>(nav->topViewController());
     EXPECT_EQ(change->old_pay_password(), "123456");
@@ -142,6 +149,7 @@ TEST_F(PaymentPasswordTest, AChangeGoesBackToTheRootARefusalKeepsTheNewPassword)
     screen->setOld_pay_password("123456");
     EXPECT_EQ(driver().navigationBarTitle(), "修改支付密码");
     EXPECT_TRUE(driver().findByText("请输入新密码"));
+    look("loaded");
     answer("v3/my_purse/change_pay_password", "false", "支付密码须为6位数字");
     typePin(screen->pinView(), "654321");
     ASSERT_TRUE(tapButton("确认修改"));
@@ -166,6 +174,10 @@ TEST_F(PaymentPasswordTest, ForgottenPasswordNeedsAPhoneAndACodeBeforeAnythingGo
 {
     auto screen = push<forgetPassword>();
     EXPECT_EQ(driver().navigationBarTitle(), "忘记支付密码");
+    // The code button's title and border in the platform's light grey.
+    EXPECT_EQ(screen->identifybut()->titleColor(), QColor(0xaa, 0xaa, 0xaa));
+    EXPECT_EQ(screen->identifybut()->borderColor(), QColor(0xaa, 0xaa, 0xaa));
+    look("loaded");
     ASSERT_TRUE(driver().tapText("获取验证码"));
     EXPECT_EQ(driver().toastTexts(), QStringList{"输入手机号"});
     letToastsEnd();
@@ -202,6 +214,7 @@ TEST_F(PaymentPasswordTest, TheCodeButtonCountsDownAfterATrueAnswerAndRestartsOn
     EXPECT_EQ(server().lastRequest(path("v3/my_purse/send_forget_pay_password_msg"))->queryValue("phone"), "138");
     scheduler().advance(1.0);
     EXPECT_EQ(screen->identifybut()->title(), "59");
+    look("counting");
     // Taps go through the counting button and send nothing.
     driver().tap(screen->identifybut());
     EXPECT_EQ(requestLog().started(path("v3/my_purse/send_forget_pay_password_msg")), 2);
@@ -237,8 +250,10 @@ TEST_F(PaymentPasswordTest, AResetGoesBackToTheRootAfterItsToast)
     answer("v3/my_purse/forget_pay_password", "true", "支付密码已重置");
     auto screen = push<forgetPasswordNext>();
     typePin(screen->pinView(), "222222");
+    look("typed");
     ASSERT_TRUE(tapButton("确认修改"));
     ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付密码已重置"}; }));
+    look("toast");
     scheduler().advance(1.9);
     EXPECT_EQ(nav->topViewController(), screen);
     letToastsEnd(0.2);

@@ -36,7 +36,7 @@ protected:
 
     void payByWeChat()
     {
-        server().answerJson(path("v3/vkt/wx_pay"),
+        defaultServer().answerJson(path("v3/vkt/wx_pay"),
                             {{"prepay_id", "wx2016prepay42"}, {"nonce_str", "Nonce123"}, {"return_msg", "OK"}});
         ZFViewController::create(screen)->WXDDUrl(weChatUrl(), order("charge", "50"));
     }
@@ -84,7 +84,7 @@ TEST_F(PaymentStandInsTest, NoKeyNorAnythingSignedReachesTheLog)
 
     settings().setValue("wechat/api_key", "");
     payByWeChat();
-    ASSERT_TRUE(waitFor([&] { return server().requestCount(path("v3/vkt/wx_pay")) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return defaultServer().requestCount(path("v3/vkt/wx_pay")) == 2; }));
     drain();
     settings().setValue("wechat/api_key", MerchantSettings::kApiKey);
 

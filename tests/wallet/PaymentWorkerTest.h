@@ -29,27 +29,27 @@ protected:
         MerchantTest::TearDown();
     }
 
-    QString alipayUrl() const { return baseUrl() + "v3/vkt/alipay"; }
-    QString weChatUrl() const { return baseUrl() + "v3/vkt/wx_pay"; }
+    QString alipayUrl() const { return defaultBaseUrl() + "v3/vkt/alipay"; }
+    QString weChatUrl() const { return defaultBaseUrl() + "v3/vkt/wx_pay"; }
     static QVariantMap order(const QString& missionId, const QString& money)
     {
         return {{"mission_id", missionId}, {"pay_money", money}};
     }
 
-    // The order string the merchant signs for `tradeNo` and `amount`, with the test server as the
-    // default base URL.
+    // The order string the merchant signs for `tradeNo` and `amount`, with the notify address on
+    // the configured default base URL.
     QString orderString(const QString& tradeNo, const QString& amount) const
     {
         return "partner=\"" + MerchantSettings::kPartner + "\"&seller_id=\"" + MerchantSettings::kSeller
              + "\"&out_trade_no=\"" + tradeNo + "\"&subject=\"Quillora企业版余额充值\"&body=\"余额充值\"&total_fee=\""
-             + amount + "\"&notify_url=\"" + baseUrl() + "v3/vkt/pay_notify/notify\""
+             + amount + "\"&notify_url=\"" + defaultBaseUrl() + "v3/vkt/pay_notify/notify\""
              + "&service=\"mobile.securitypay.pay\"&payment_type=\"1\"&_input_charset=\"utf-8\"&it_b_pay=\"30m\""
              + "&show_url=\"" + MerchantSettings::kShowUrl + "\"";
     }
 
     void answerAlipayTrade(const QJsonValue& tradeNo)
     {
-        server().answerJson(path("v3/vkt/alipay"),
+        defaultServer().answerJson(path("v3/vkt/alipay"),
                             {{"status", "true"}, {"msg", "ok"}, {"data", QJsonObject{{"out_trade_id", tradeNo}}}});
     }
 
@@ -68,7 +68,7 @@ protected:
 
     bool waitUntilHandled(const std::weak_ptr<ZFViewController>& worker, int requests, const QString& apiPath)
     {
-        return waitFor([&] { return server().requestCount(path(apiPath)) == requests; })
+        return waitFor([&] { return serverOf(apiPath).requestCount(path(apiPath)) == requests; })
             && waitFor([&] { return worker.expired() || alipay->hasPendingPayment(); });
     }
 

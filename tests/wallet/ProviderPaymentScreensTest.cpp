@@ -113,7 +113,7 @@ protected:
         EXPECT_EQ(alert->title, "支付结果");
         EXPECT_EQ(alert->message, resultText(paid));
         EXPECT_EQ(alert->actions, QStringList{"OK"});
-        driver().shot(paid ? "paid" : "refused");
+        look(paid ? "paid" : "refused");
         EXPECT_EQ(nav->topViewController(), screen()) << "the screen stays until the alert is dismissed";
         ASSERT_TRUE(driver().tapAlertAction("OK"));
     }
@@ -128,10 +128,10 @@ protected:
 
 TEST_P(ProviderPaymentScreensTest, OneOrderAtATimeAndTheProvidersResultDecides)
 {
-    driver().shot("ready");
+    look("ready");
     answerOrder();
     if (m_outcome == Outcome::OrderFailed)
-        server().answer(path(orderPath()), FakeResponse::dropped());
+        defaultServer().answer(path(orderPath()), FakeResponse::dropped());
 
     // Nothing of this screen waits: a WeChat success from elsewhere leaves it where it is.
     env::notifications().post("WXpayresult", kWeChatSuccess);
@@ -149,7 +149,7 @@ TEST_P(ProviderPaymentScreensTest, OneOrderAtATimeAndTheProvidersResultDecides)
     EXPECT_EQ(started(orderPath()), 1) << "tapped again while the order is fetched";
     releaseAnswers(orderPath());
 
-    const FakeRequest order = *server().lastRequest(path(orderPath()));
+    const FakeRequest order = *defaultServer().lastRequest(path(orderPath()));
     EXPECT_TRUE(order.signatureValid);
     EXPECT_EQ(order.queryValue("batch_id"), orderedFor());
     EXPECT_EQ(order.queryValue("body"), byAlipay() ? "alipay" : "wxpay");
@@ -159,7 +159,7 @@ TEST_P(ProviderPaymentScreensTest, OneOrderAtATimeAndTheProvidersResultDecides)
     if (m_outcome == Outcome::OrderFailed) {
         // A failed order ends the wait at once; the next tap orders again.
         ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{kLoadFailed}; }));
-        driver().shot("order failed");
+        look("order failed");
         EXPECT_FALSE(isPaying());
         EXPECT_EQ(handedToProvider(), 0);
         letToastsEnd();
@@ -178,7 +178,7 @@ TEST_P(ProviderPaymentScreensTest, OneOrderAtATimeAndTheProvidersResultDecides)
         EXPECT_EQ(weChat->payRequests[0].prepayId, "wx2016prepay42");
         EXPECT_EQ(driver().toastTexts(), QStringList{"OK"}) << "the order answer's message";
     }
-    driver().shot("with the provider");
+    look("with the provider");
 
     // While the provider has the payment, a tap starts nothing, and results that are not a
     // payment's pass by.

@@ -62,7 +62,7 @@ TEST_F(RechargeViewControllerTest, ShowsSixPresetsAndTheMethodsWeChatFirst)
     EXPECT_NEAR(first->mapTo(&window(), QPoint(0, 0)).y(), 305, 25);
     drain();
     EXPECT_EQ(requestLog().started(), 0) << "the screen loads nothing";
-    driver().shot("opened");
+    look("opened");
 }
 
 TEST_F(RechargeViewControllerTest, APresetFillsTheAmountAndStandsOutAlone)
@@ -82,7 +82,7 @@ TEST_F(RechargeViewControllerTest, APresetFillsTheAmountAndStandsOutAlone)
     typeAmount("5");
     EXPECT_EQ(screen->tf()->text(), "5005");
     EXPECT_EQ(presets[5]->backgroundColor(), RechargeViewController::kChosenPresetColor);
-    driver().shot("preset and typing");
+    look("preset and typing");
 }
 
 TEST_F(RechargeViewControllerTest, TheAmountIsCheckedBeforeAnyOrder)
@@ -107,7 +107,7 @@ TEST_F(RechargeViewControllerTest, TheAmountIsCheckedBeforeAnyOrder)
             ASSERT_TRUE(driver().tapText(method));
             drain();
             EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});
-            driver().shot(c.seconds > 1.0 ? "no amount" : "zero amount");
+            look(c.seconds > 1.0 ? "no amount" : "zero amount");
             scheduler().advance(c.seconds - 0.1);
             drain();
             EXPECT_EQ(driver().toastTexts(), QStringList{c.toast});

@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         WithLocalStub<WalletScreenTest>::SetUp();
+        // Every request goes to the stub, as after start-up against it.
+        env::defaults().set("IP", ApiRequest::defaultBaseUrl());
         useSampleAccount();
     }
 };
@@ -25,6 +27,7 @@ TEST_F(StubPaymentTest, TheSampleAccountPaysFromItsBalanceWithItsPaymentPassword
     nav->pushViewController(screen, true);
     ASSERT_TRUE(waitFor([&] { return screen->yemonge().has_value(); }));
     EXPECT_EQ(screen->YE()->text(), "余额: ¥235.50");
+    look("loaded");
 
     ASSERT_TRUE(tapPay());
     typeDigits("000000");

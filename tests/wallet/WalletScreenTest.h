@@ -15,6 +15,7 @@
 #include "wallet/CustomKey.h"
 #include "wallet/PayViewController.h"
 #include "wallet/RechargeViewController.h"
+#include "support/LookAt.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -63,17 +64,17 @@ protected:
     }
     void answerAlipayTrade()
     {
-        server().answerJson(path("v3/vkt/alipay"),
+        defaultServer().answerJson(path("v3/vkt/alipay"),
                             {{"status", "true"}, {"msg", "ok"}, {"data", QJsonObject{{"out_trade_id", kOrderTradeNo}}}});
     }
     void answerWeChatOrder()
     {
-        server().answerJson(path("v3/vkt/wx_pay"),
+        defaultServer().answerJson(path("v3/vkt/wx_pay"),
                             {{"prepay_id", "wx2016prepay42"}, {"nonce_str", "Nonce123"}, {"return_msg", "OK"}});
     }
 
     // Requests the server has recorded.
-    int requests(const QString& apiPath) { return server().requestCount(path(apiPath)); }
+    int requests(const QString& apiPath) { return serverOf(apiPath).requestCount(path(apiPath)); }
     // Requests the screens have started, counted where they start: "nothing more was sent" is
     // checked here.
     int started(const QString& apiPath) { return requestLog().started(path(apiPath)); }
@@ -81,12 +82,12 @@ protected:
     int handled(const QString& apiPath) { return requestLog().handled(path(apiPath)); }
 
     // Holds the answers to a request until released; returns once one waits at the server.
-    void holdAnswers(const QString& apiPath) { server().hold(path(apiPath)); }
+    void holdAnswers(const QString& apiPath) { serverOf(apiPath).hold(path(apiPath)); }
     bool waitUntilHeld(const QString& apiPath)
     {
-        return waitFor([&] { return server().heldAnswers(path(apiPath)) > 0; });
+        return waitFor([&] { return serverOf(apiPath).heldAnswers(path(apiPath)) > 0; });
     }
-    void releaseAnswers(const QString& apiPath) { server().release(path(apiPath)); }
+    void releaseAnswers(const QString& apiPath) { serverOf(apiPath).release(path(apiPath)); }
 
     // ---- The payment screen
 
@@ -152,6 +153,13 @@ protected:
     void alipayAnswers(const QString& status)
     {
         appDelegate().openURL(QUrl(LinkUrls::alipayResultUrl(MerchantSettings::kScheme, {{"resultStatus", status}})));
+    }
+
+    // A moment a person looks at the window (see lookAt).
+    void look(const QString& moment, const QStringList& freeTexts = {})
+    {
+        drain();
+        lookAt(driver(), moment, freeTexts);
     }
 
     // Lets the toasts standing now run out.

@@ -25,11 +25,11 @@ TEST_F(ZFViewControllerTest, OrderRequestsCarryTheAmountTheProviderAndWhatIsPaid
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
+        defaultServer().clearRequests();
         const int started = requestLog().started();
         // Answers that start nothing, so that only the request is looked at.
-        server().answerJson(path("v3/vkt/alipay"), {{"status", "false"}, {"msg", "no"}});
-        server().answerJson(path("v3/vkt/wx_pay"), {{"return_msg", "FAIL"}});
+        defaultServer().answerJson(path("v3/vkt/alipay"), {{"status", "false"}, {"msg", "no"}});
+        defaultServer().answerJson(path("v3/vkt/wx_pay"), {{"return_msg", "FAIL"}});
         const QString apiPath = c.alipay ? "v3/vkt/alipay" : "v3/vkt/wx_pay";
 
         auto worker = ZFViewController::create(screen);
@@ -38,15 +38,15 @@ TEST_F(ZFViewControllerTest, OrderRequestsCarryTheAmountTheProviderAndWhatIsPaid
         else
             worker->WXDDUrl(weChatUrl(), order(c.missionId, c.money));
         worker.reset();
-        ASSERT_TRUE(waitFor([&] { return server().requestCount(path(apiPath)) == 1; }));
-        const FakeRequest request = *server().lastRequest(path(apiPath));
+        ASSERT_TRUE(waitFor([&] { return defaultServer().requestCount(path(apiPath)) == 1; }));
+        const FakeRequest request = *defaultServer().lastRequest(path(apiPath));
         EXPECT_EQ(request.method, "GET");
         EXPECT_TRUE(request.signatureValid);
         EXPECT_EQ(request.queryValue("pay_money"), c.money);
         EXPECT_EQ(request.queryValue("body"), c.alipay ? "alipay" : "wxpay");
         EXPECT_EQ(request.queryValue("batch_id"), c.missionId);
         EXPECT_EQ(request.queryValue("token"), "tok-123");
-        EXPECT_EQ(server().requestCount(), 1);
+        EXPECT_EQ(defaultServer().requestCount(), 1);
         EXPECT_EQ(requestLog().started(), started + 1) << "one request";
     }
 }
@@ -54,11 +54,11 @@ TEST_F(ZFViewControllerTest, OrderRequestsCarryTheAmountTheProviderAndWhatIsPaid
 TEST_F(ZFViewControllerTest, WithoutASessionTokenNoTokenIsSent)
 {
     environment().defaults->setNull("KTOKEN");
-    server().answerJson(path("v3/vkt/alipay"), {{"status", "false"}});
+    defaultServer().answerJson(path("v3/vkt/alipay"), {{"status", "false"}});
     ZFViewController::create(screen)->ZFBUrl(alipayUrl(), order("charge", "50"));
-    ASSERT_TRUE(waitFor([&] { return server().requestCount(path("v3/vkt/alipay")) == 1; }));
-    EXPECT_FALSE(server().lastRequest()->hasQuery("token"));
-    EXPECT_EQ(server().lastRequest()->queryValue("batch_id"), "charge");
+    ASSERT_TRUE(waitFor([&] { return defaultServer().requestCount(path("v3/vkt/alipay")) == 1; }));
+    EXPECT_FALSE(defaultServer().lastRequest()->hasQuery("token"));
+    EXPECT_EQ(defaultServer().lastRequest()->queryValue("batch_id"), "charge");
 }
 
 TEST_F(ZFViewControllerTest, OrderFailuresShowTheLoadFailedToastForOneSecondAndStartNothing)
@@ -80,9 +80,9 @@ TEST_F(ZFViewControllerTest, OrderFailuresShowTheLoadFailedToastForOneSecondAndS
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
+        defaultServer().clearRequests();
         const QString apiPath = c.alipay ? "v3/vkt/alipay" : "v3/vkt/wx_pay";
-        server().answer(path(apiPath), c.response);
+        defaultServer().answer(path(apiPath), c.response);
         bool succeeded = false;
         std::weak_ptr<ZFViewController> weak;
         {
@@ -177,7 +177,7 @@ TEST_F(ZFViewControllerTest, EveryOtherAlipayResultShowsTheFailureAlert)
         drain();
         EXPECT_FALSE(driver().alert());
         EXPECT_EQ(driver().topViewController(), screen);
-        server().clearRequests();
+        defaultServer().clearRequests();
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(ZFViewControllerTest, EveryOtherAlipayResultShowsTheFailureAlert)
 TEST_F(ZFViewControllerTest, WeChatAnswerSendsTheSignedPayRequestAndShowsItsMessage)
 {
     // Whatever "status" says: the WeChat answer is not read as an envelope.
-    server().answerJson(path("v3/vkt/wx_pay"), {{"status", "false"},
+    defaultServer().answerJson(path("v3/vkt/wx_pay"), {{"status", "false"},
                                                 {"prepay_id", "wx2016prepay42"},
                                                 {"nonce_str", "Nonce123"},
                                                 {"return_msg", "OK"}});
@@ -241,8 +241,8 @@ TEST_F(ZFViewControllerTest, WeChatAnswerWithoutAUsablePrepayIdOrNonceSendsNoPay
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server().clearRequests();
-        server().answerJson(path("v3/vkt/wx_pay"), c.answer);
+        defaultServer().clearRequests();
+        defaultServer().answerJson(path("v3/vkt/wx_pay"), c.answer);
         std::weak_ptr<ZFViewController> weak;
         {
             auto worker = ZFViewController::create(screen);
@@ -302,7 +302,7 @@ TEST_F(ZFViewControllerTest, TradeNumbersThatWouldChangeTheOrderStartNoPayment)
         scheduler().advance(1.0);
     }
     // An answer without "data" at all.
-    server().answerJson(path("v3/vkt/alipay"), {{"status", "true"}});
+    defaultServer().answerJson(path("v3/vkt/alipay"), {{"status", "true"}});
     const auto worker = payByAlipay(order("42", "120.0"));
     ASSERT_TRUE(waitUntilHandled(worker, ++requests, "v3/vkt/alipay"));
     EXPECT_TRUE(alipay->orders.isEmpty());
@@ -357,7 +357,7 @@ TEST_F(ZFViewControllerTest, TheAlipayLinkHoldsTheWorkerUntilTheResultArrives)
 
 TEST_F(ZFViewControllerTest, AStartingScreenThatIsGoneGetsNoToastAndNothingBreaks)
 {
-    server().answer(path("v3/vkt/alipay"), FakeResponse::dropped());
+    defaultServer().answer(path("v3/vkt/alipay"), FakeResponse::dropped());
     auto leaving = std::make_shared<ViewController>();
     std::weak_ptr<ZFViewController> weak;
     {
@@ -376,7 +376,7 @@ TEST_F(ZFViewControllerTest, TwoQuickTapsMakeTwoWorkersAndTwoOrders)
     int first = 0, second = 0;
     const auto one = payByAlipay(order("42", "120.0"), &first);
     const auto two = payByAlipay(order("42", "120.0"), &second);
-    ASSERT_TRUE(waitFor([&] { return server().requestCount(path("v3/vkt/alipay")) == 2 && alipay->orders.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return defaultServer().requestCount(path("v3/vkt/alipay")) == 2 && alipay->orders.size() == 2; }));
     // The later order replaces the earlier one at Alipay; its worker is let go.
     ASSERT_TRUE(waitFor([&] { return one.expired() || two.expired(); }));
     ASSERT_TRUE(alipayAnswers({{"resultStatus", "9000"}}));

@@ -14,7 +14,9 @@
 #include "platform/ui/Window.h"
 #include "shell/widgets/PictureUrl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -46,17 +48,28 @@ QList<ImageView*> HLScrollViewPhoto::pageImageViews() const
 {
     QList<ImageView*> views;
     if (m_original) {
-        for (const auto& view : m_chatImages)
-            views.append(view.data());
+        for (const auto& view : m_chatImages) {
+            if (view)
+                views.append(view.data());
+        }
     } else {
         views = {m_leftImg.data(), m_currentImg.data(), m_rightImg.data(), m_lastImg.data()};
     }
     return views;
 }
 
+ImageView* HLScrollViewPhoto::pageView(int page) const
+{
+    if (m_original)
+        return m_chatImages.value(page).data();
+    const QList<ImageView*> views = pageImageViews();
+    return page >= 0 && page < views.size() ? views.at(page) : nullptr;
+}
+
 void HLScrollViewPhoto::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    keepPagesAround();
     m_imgNameArray.clear();
     for (const QString& key : m_array)
         m_imgNameArray.append(PictureUrl::full(key));
@@ -120,11 +133,43 @@ void HLScrollViewPhoto::updateImg()
     m_pageControl->raise();
 }
 
-// Chat mode: a page for every picture, no dots.
+// At most kMaxPages keys, as many before the first page as after it where the keys allow; the
+// first page keeps its key.
+void HLScrollViewPhoto::keepPagesAround()
+{
+    const qsizetype count = m_array.size();
+    if (count <= kMaxPages)
+        return;
+    const qsizetype index = std::clamp<qsizetype>(m_index, 0, count - 1);
+    const qsizetype first = std::clamp<qsizetype>(index - kMaxPages / 2, 0, count - kMaxPages);
+    m_array = m_array.mid(first, kMaxPages);
+    m_index = int(index - first);
+}
+
+// Chat mode: a page for every picture, no dots; image views for the page shown and its
+// neighbours.
 void HLScrollViewPhoto::forPrivateMsg()
 {
-    for (int page = 0; page < m_array.size(); ++page)
-        m_chatImages.append(makePageView(page));
+    showPagesAround(m_index);
+}
+
+void HLScrollViewPhoto::showPagesAround(int page)
+{
+    for (auto it = m_chatImages.begin(); it != m_chatImages.end();) {
+        if (std::abs(it.key() - page) <= 1) {
+            ++it;
+            continue;
+        }
+        if (it.value()) {
+            it.value()->hide();
+            it.value()->deleteLater();
+        }
+        it = m_chatImages.erase(it);
+    }
+    for (int near = page - 1; near <= page + 1; ++near) {
+        if (near >= 0 && near < m_array.size() && !m_chatImages.value(near))
+            m_chatImages.insert(near, makePageView(near));
+    }
 }
 
 void HLScrollViewPhoto::create()
@@ -142,6 +187,8 @@ void HLScrollViewPhoto::scrollViewDidEndDecelerating()
     m_pagindex = int(std::floor(double(m_scrollView->contentOffset().x()) / width));
     if (m_pageControl)
         m_pageControl->setCurrentPage(m_pagindex);
+    if (m_original)
+        showPagesAround(m_pagindex);
 }
 
 void HLScrollViewPhoto::saveImage()

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -23,10 +24,17 @@ class TapGesture;
 // - Mission mode (the default): up to four pages, with page dots at the bottom; the save is
 //   confirmed in an alert and its result shown in an alert.
 // - Chat mode (`original`): a page for every picture, no dots; the save is offered in an
-//   action sheet and its result shown in a toast.
+//   action sheet and its result shown in a toast. Only the page shown and its two neighbours
+//   have an image view: the others are made as the person pages to them, and go once they are
+//   no longer next to the page shown.
+// A chat can hand over the keys of thousands of pictures: the viewer keeps at most kMaxPages of
+// them, those around the first page, which stays the page of the key it was given.
 class HLScrollViewPhoto : public ViewController {
 public:
     static constexpr double kMinimumPressDuration = 1.0;
+    // More than a person pages through, and few enough that every page's place on the paged
+    // content stays within what a view can measure.
+    static constexpr int kMaxPages = 1000;
 
     HLScrollViewPhoto();
     ~HLScrollViewPhoto() override;
@@ -46,8 +54,10 @@ public:
     ScrollView* scrollView() const { return m_scrollView; }
     // None in chat mode.
     PageControl* pageControl() const { return m_pageControl; }
-    // The page image views, page 0 first.
+    // The page image views made now, in page order (the mission mode's four always).
     QList<ImageView*> pageImageViews() const;
+    // The image view of a page; none where no view is made for it now.
+    ImageView* pageView(int page) const;
     // The page reached by the last scroll.
     int pagindex() const { return m_pagindex; }
 
@@ -65,6 +75,8 @@ private:
     void updateImg();
     void forPrivateMsg();
     void create();
+    void keepPagesAround();
+    void showPagesAround(int page);
     void scrollViewDidEndDecelerating();
     void writePageImage();
     ImageView* makePageView(int page);
@@ -80,7 +92,7 @@ private:
     QPointer<ImageView> m_currentImg;
     QPointer<ImageView> m_rightImg;
     QPointer<ImageView> m_lastImg;
-    QList<QPointer<ImageView>> m_chatImages;
+    QMap<int, QPointer<ImageView>> m_chatImages;  // by page
     int m_pagindex = 0;
     QPointer<ImageView> m_pageimage;
     TapGesture* m_tap = nullptr;
