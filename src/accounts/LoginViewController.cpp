@@ -118,10 +118,10 @@ std::optional<qint64> LoginViewController::offsetFromAnswer(const QJsonObject& a
     if (timestamp.isDouble()) {
         server = timestamp.toDouble();
     } else if (timestamp.isString()) {
-        bool ok = false;
-        server = static_cast<double>(timestamp.toString().trimmed().toLongLong(&ok));
-        if (!ok)
+        const auto whole = SaturatedNumber::integerText(timestamp.toString());
+        if (!whole)
             return std::nullopt;
+        server = static_cast<double>(*whole);
     } else {
         return std::nullopt;
     }
