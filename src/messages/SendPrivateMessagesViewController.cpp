@@ -135,6 +135,9 @@ void SendPrivateMessagesViewController::buildTableAndInputBar()
     auto* table = new TableView(TableView::Style::Plain, root);
     table->setObjectName(QStringLiteral("chatRecords"));
     table->setGeometry(0, 109, W, H - 109);
+    // This first frame runs on under the input bar: the records' end scrolls up to the bar's
+    // top, so that the newest record is never hidden behind it. The later frames end at the bar.
+    table->setContentInset(0, kBarHeight);
     table->setBackgroundColor(TableView::kGroupedBackground);
     table->setSeparatorStyle(TableView::SeparatorStyle::None);
     table->setDataSource(this);
@@ -201,8 +204,15 @@ QRect SendPrivateMessagesViewController::restingTableFrame() const
     return {0, 64, screen.width(), screen.height() - 113};
 }
 
+void SendPrivateMessagesViewController::leaveFirstTableFrame()
+{
+    if (m_tableView)
+        m_tableView->setContentInset(0, 0);
+}
+
 void SendPrivateMessagesViewController::placeOverPanel(QWidget* panel)
 {
+    leaveFirstTableFrame();
     const QSize screen = Window::screenSize();
     const int panelTop = screen.height() - panel->height();
     const int barTop = panelTop - kBarHeight;
@@ -217,6 +227,7 @@ void SendPrivateMessagesViewController::placeAtRest()
     m_motion.finish();
     if (m_boom)
         m_boom->move(0, Window::screenSize().height() - kBarHeight);
+    leaveFirstTableFrame();
     if (m_tableView)
         m_tableView->setGeometry(restingTableFrame());
 }
@@ -294,9 +305,11 @@ void SendPrivateMessagesViewController::scrollToEnd()
 {
     if (!m_tableView)
         return;
+    // The height the records can show in: the table's, less what the input bar covers.
     const double contentHeight = m_tableView->contentSize().height();
-    if (contentHeight > Window::screenSize().height() - 113)
-        m_tableView->setContentOffset({0, contentHeight - m_tableView->height()});
+    const double visibleHeight = m_tableView->height() - m_tableView->contentInsetBottom();
+    if (contentHeight > visibleHeight)
+        m_tableView->setContentOffset({0, contentHeight - visibleHeight});
     else
         m_tableView->setContentOffset({0, m_tableView->minimumContentOffsetY()});
 }
@@ -364,6 +377,7 @@ bool SendPrivateMessagesViewController::inputShouldChange(const QString& replace
     if (replacement != QLatin1String("\n"))
         return true;
     m_motion.finish();
+    leaveFirstTableFrame();
     if (m_tableView)
         m_tableView->setGeometry(restingTableFrame());
     sendcommentWithType(QStringLiteral("0"));

@@ -109,6 +109,7 @@ public:
     static constexpr double kPanelMotionSeconds = 0.3;
     // The table's frame while nothing is raised: (0, 64, W, H - 113).
     QRect restingTableFrame() const;
+    void leaveFirstTableFrame();
     // Raises a panel (the emoji or the picture panel, placed just below the screen) in 0.3 s
     // to the screen's bottom; the bar comes to sit on it and the table's bottom on the bar.
     void placeOverPanel(QWidget* panel);

@@ -29,8 +29,11 @@ TEST_F(ChatRecordsTest, OpeningAsksForTheNewestPageAndShowsALongConversationAtIt
     EXPECT_EQ(driver().navigationBarTitle(), "林小雨");
 
     EXPECT_GT(table().contentSize().height(), H - 113);
-    EXPECT_DOUBLE_EQ(table().contentOffset().y(), table().contentSize().height() - table().height())
-        << "the end of the content meets the table's bottom";
+    // The table's first frame runs on under the input bar: the newest record ends where the bar
+    // begins, not behind it.
+    const double lastBottom = table().geometry().top() + table().rectForRowAtIndexPath({0, 29}).bottom()
+                              - table().contentOffset().y();
+    EXPECT_NEAR(lastBottom, chat->boom()->geometry().top(), 1.0) << "the newest record shows above the input bar";
     EXPECT_TRUE(table().cellForRowAtIndexPath({0, 29})) << "the last record shows";
     EXPECT_EQ(chat->page(), 0);
 }
