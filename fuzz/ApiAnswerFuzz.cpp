@@ -48,11 +48,6 @@ namespace FuzzBodies {
 
 namespace {
 
-bool inRange(qint64 value)
-{
-    return value >= -SaturatedNumber::kMost && value <= SaturatedNumber::kMost;
-}
-
 // One value through the mapper's conversions.
 void convert(const QJsonValue& value)
 {

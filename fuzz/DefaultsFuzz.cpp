@@ -3,7 +3,6 @@
 #include "FuzzBodies.h"
 
 #include "platform/core/PlistFile.h"
-#include "platform/core/SaturatedNumber.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/ServerTimeOffset.h"
 
@@ -12,15 +11,6 @@
 #include <QTemporaryDir>
 
 namespace FuzzBodies {
-
-namespace {
-
-bool inRange(qint64 value)
-{
-    return value >= -SaturatedNumber::kMost && value <= SaturatedNumber::kMost;
-}
-
-}  // namespace
 
 void defaultsFile(const QByteArray& input)
 {

@@ -1,5 +1,7 @@
 #include "FuzzBodies.h"
 
+#include "platform/core/SaturatedNumber.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -49,6 +51,11 @@ void check(bool holds, const char* rule)
     std::fprintf(stderr, "fuzz: a rule of the reading does not hold: %s\n", rule);
     std::fflush(stderr);
     std::abort();
+}
+
+bool inRange(qint64 value)
+{
+    return value >= -SaturatedNumber::kMost && value <= SaturatedNumber::kMost;
 }
 
 }  // namespace FuzzBodies

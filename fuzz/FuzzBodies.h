@@ -32,6 +32,8 @@ void prepare();
 
 // Stops the process with `rule` when `holds` is false: a finding.
 void check(bool holds, const char* rule);
+// Whether a whole number is within the range the saturated reader holds numbers to.
+bool inRange(qint64 value);
 
 void apiAnswer(const QByteArray& input);
 void uploadAnswer(const QByteArray& input);

@@ -20,11 +20,6 @@ namespace FuzzBodies {
 
 namespace {
 
-bool inRange(qint64 value)
-{
-    return value >= -SaturatedNumber::kMost && value <= SaturatedNumber::kMost;
-}
-
 void money(const QString& text, const QString& other)
 {
     const auto cents = Money::parseCents(text);
