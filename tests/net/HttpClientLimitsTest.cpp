@@ -109,4 +109,51 @@ TEST_F(HttpClientLimitsTest, ApiAnswersFollowRedirectsWithinTheirOriginOnly)
     other.stop();
 }
 
+// A form post that is redirected goes on as a GET without its fields, unless the redirect
+// (307, 308) asks for the same request again; a redirect without a place to go, or in a
+// circle, fails.
+TEST_F(HttpClientLimitsTest, RedirectedPostsAndRedirectsThatLeadNowhere)
+{
+    server.answerJson("/moved", {{"code", 2}});
+    server.answer("/see-other", FakeResponse::redirect("/moved", 303));
+    server.answer("/found", FakeResponse::redirect("/moved", 302));
+    server.answer("/temporary", FakeResponse::redirect("/moved", 307));
+    server.answer("/permanent", FakeResponse::redirect("/moved", 308));
+    server.answer("/nowhere", FakeResponse::redirect("", 302));
+    server.answer("/circle", FakeResponse::redirect("/circle", 302));
+    const struct {
+        const char* path;
+        const char* method;  // what reaches /moved; none: the post fails
+        const char* failure;
+        int arrivals;  // requests the path itself saw
+    } cases[] = {
+        {"/see-other", "GET", "", 1},
+        {"/found", "GET", "", 1},
+        {"/temporary", "POST", "", 1},
+        {"/permanent", "POST", "", 1},
+        {"/nowhere", nullptr, "invalid redirect", 1},
+        {"/circle", nullptr, "too many redirects", 51},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.clearRequests();
+        const HttpResult result = run([&](HttpClient& http, HttpClient::ResultHandler done) {
+            http.postForm(server.url(c.path), {{"amount", "100"}}, std::move(done));
+        });
+        EXPECT_EQ(server.requestCount(c.path), c.arrivals);
+        if (!c.method) {
+            EXPECT_TRUE(result.transportError);
+            EXPECT_EQ(result.errorText, c.failure);
+            EXPECT_EQ(server.requestCount("/moved"), 0);
+            continue;
+        }
+        ASSERT_TRUE(result.isSuccessStatus()) << result.errorText.toStdString();
+        const auto moved = server.lastRequest("/moved");
+        ASSERT_TRUE(moved.has_value());
+        EXPECT_EQ(server.requestCount("/moved"), 1);
+        EXPECT_EQ(moved->method, c.method);
+        EXPECT_EQ(moved->formValue("amount"), QString(moved->method == "POST" ? "100" : ""));
+    }
+}
+
 }  // namespace

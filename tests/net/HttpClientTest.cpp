@@ -294,4 +294,23 @@ TEST_F(HttpClientTest, ACallbackMayReleaseTheClientWithRequestsStillOpen)
     EXPECT_FALSE(slowCalled);
 }
 
+// A handler whose answer waits on the event loop when the client goes is dropped with the
+// client, with whatever it holds. Left in the queued event, it would go only when the
+// application clears its queue on exit, under a lock that a screen it held takes again as it
+// goes (it posts the deletion of its view): the process then hangs at exit.
+TEST_F(HttpClientTest, HandlersOfAnswersStillQueuedGoWithTheClient)
+{
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    bool called = false;
+    // An invalid URL fails at once: its answer is queued before the call returns.
+    client().get("not a url", [held, &called](const HttpResult&) { called = true; });
+    held.reset();
+    ASSERT_FALSE(watch.expired());
+    setClient(nullptr);
+    EXPECT_TRUE(watch.expired()) << "the handler went with the client";
+    drain();
+    EXPECT_FALSE(called);
+}
+
 }  // namespace

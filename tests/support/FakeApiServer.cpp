@@ -106,6 +106,21 @@ FakeResponse FakeResponse::dropped()
     return response;
 }
 
+FakeResponse FakeResponse::cutOff(const QByteArray& bytes)
+{
+    FakeResponse response;
+    response.dropConnection = true;
+    response.partialAnswer = bytes;
+    return response;
+}
+
+FakeResponse FakeResponse::cutOffWhenReleased(const QByteArray& bytes, const QString& gate)
+{
+    FakeResponse response = cutOff(bytes);
+    response.closeGate = gate;
+    return response;
+}
+
 FakeResponse FakeResponse::redirect(const QString& location, int status)
 {
     FakeResponse response = raw("", "text/plain", status);
@@ -185,7 +200,7 @@ bool FakeApiServer::start()
         m_stopping = false;
     }
     m_gates.reopen();
-    m_port = listenOnThread(*m_server, m_thread);
+    m_port = listenOnThread(*m_server, m_thread, static_cast<size_t>(std::max(1, m_requestsPerConnection)));
     return m_port > 0;
 }
 
@@ -326,6 +341,12 @@ void FakeApiServer::clearRequests()
     m_requests.clear();
 }
 
+int FakeApiServer::droppedConnections() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_droppedConnections;
+}
+
 FakeRequest FakeApiServer::record(const httplib::Request& request) const
 {
     FakeRequest r;
@@ -336,6 +357,7 @@ FakeRequest FakeApiServer::record(const httplib::Request& request) const
     r.rawQuery = mark < 0 ? QByteArray() : target.mid(mark + 1);
     r.query = decodePairs(r.rawQuery);
     r.body = toBytes(request.body);
+    r.connection = request.remote_port;
 
     for (const auto& [name, value] : request.headers) {
         // httplib adds the peer's and its own address as pseudo-headers; they were not sent.
@@ -410,10 +432,19 @@ void FakeApiServer::handle(const httplib::Request& request, httplib::Response& r
         return;  // stopping
 
     if (scripted.dropConnection) {
-        // Shut the socket down under httplib: the client sees the connection close before any
-        // byte of an answer, and httplib's own write of the response then fails.
-        if (request.ssl)
-            ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
+        // Shut the socket down under httplib, after the start of an answer if there is one: the
+        // client sees the connection close before the whole answer, and httplib's own write of
+        // the response then fails.
+        if (request.ssl) {
+            SSL* ssl = const_cast<SSL*>(request.ssl);
+            if (!scripted.partialAnswer.isEmpty())
+                SSL_write(ssl, scripted.partialAnswer.constData(), static_cast<int>(scripted.partialAnswer.size()));
+            if (!scripted.closeGate.isEmpty() && !m_gates.pass(scripted.closeGate))
+                return;  // stopping
+            ::shutdown(SSL_get_fd(ssl), SHUT_RDWR);
+        }
+        std::lock_guard lock(m_mutex);
+        ++m_droppedConnections;
         return;
     }
 

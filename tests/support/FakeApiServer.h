@@ -43,6 +43,7 @@ struct FakeRequest {
     QList<FakeFile> files; // multipart parts with a file name
     FakeParams headers;    // names as sent
     QByteArray body;
+    int connection = 0;    // the client's port: requests with the same number came on one connection
 
     bool signaturePresent = false;  // the query has a "sig" parameter
     bool signatureChecked = false;  // the path is signed (not marked unsigned)
@@ -60,7 +61,9 @@ struct FakeResponse {
     QByteArray body = "{}";
     QByteArray contentType = "application/json";  // empty: no Content-Type header
     int delayMs = 0;             // real milliseconds, waited on the server's thread
-    bool dropConnection = false; // close the connection without a single byte of answer
+    bool dropConnection = false; // close the connection without a single byte of answer...
+    QByteArray partialAnswer;    // ...or after these bytes of an answer
+    QString closeGate;           // not empty: the close waits until this name is let through (see hold)
     QByteArray location;         // sent as the Location header (a redirect)
     // Not zero: the body is that many bytes of filler made while sending (negative: without
     // end), with a Content-Length when `declareLength`, else chunked, a pause of
@@ -75,6 +78,11 @@ struct FakeResponse {
     // JSON cut off in the middle, labelled application/json.
     static FakeResponse malformed();
     static FakeResponse dropped();
+    // These raw bytes as the start of an answer (a status line, some headers, part of a body),
+    // then the connection closes.
+    static FakeResponse cutOff(const QByteArray& bytes);
+    // The same, the close waiting after the bytes until `gate` is released (hold it first).
+    static FakeResponse cutOffWhenReleased(const QByteArray& bytes, const QString& gate);
     static FakeResponse redirect(const QString& location, int status = 302);
     // A JSON-labelled body of `bytes` bytes, with or without a declared length.
     static FakeResponse oversized(qint64 bytes, bool declareLength);
@@ -106,6 +114,10 @@ public:
     bool start();
     // Stops serving and joins the thread; pending delays end at once.
     void stop();
+    // From the next start(), a connection may carry this many requests (one by default, and
+    // the server then closes it after each answer). A client must close its idle connections
+    // before such a server stops, or the stop waits for the server's keep-alive time-out.
+    void setRequestsPerConnection(int count) { m_requestsPerConnection = count; }
     bool isRunning() const { return m_thread.joinable(); }
 
     int port() const { return m_port; }
@@ -144,6 +156,9 @@ public:
     std::optional<FakeRequest> lastRequest() const;
     std::optional<FakeRequest> lastRequest(const QString& path) const;
     void clearRequests();
+    // Connections shut down so far by a scripted drop or cut-off, counted once the shutdown is
+    // done (the client's side has the end of the connection by then).
+    int droppedConnections() const;
 
 private:
     void handle(const httplib::Request& request, httplib::Response& response);
@@ -155,6 +170,7 @@ private:
     std::unique_ptr<httplib::SSLServer> m_server;
     std::thread m_thread;
     int m_port = 0;
+    int m_requestsPerConnection = 1;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -165,5 +181,6 @@ private:
     QSet<QString> m_unsignedPaths;
     bool m_rejectBadSignatures = true;
     QList<FakeRequest> m_requests;
+    int m_droppedConnections = 0;
     AnswerGates m_gates;
 };

@@ -4,14 +4,15 @@
 #include <thread>
 
 // Starts an httplib server on a free port of 127.0.0.1, listening on `thread`, with one request
-// per connection (so that stopping never waits on an idle keep-alive connection). Returns the
+// per connection unless told otherwise (so that stopping never waits on an idle keep-alive
+// connection; a client should close its idle connections before such a server stops). Returns the
 // port, or 0 when it cannot bind. Returns only once the server listens: httplib's stop() does
 // nothing to a server that is not listening yet, whose thread would then wait in accept() for
 // ever.
 template <class Server>
-int listenOnThread(Server& server, std::thread& thread)
+int listenOnThread(Server& server, std::thread& thread, size_t requestsPerConnection = 1)
 {
-    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_max_count(requestsPerConnection);
     // Without this, small writes wait on delayed acknowledgements: 40 ms per request.
     server.set_tcp_nodelay(true);
     const int port = server.bind_to_any_port("127.0.0.1");

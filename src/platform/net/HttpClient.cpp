@@ -1,130 +1,23 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/net/CaBundle.h"
+#include "platform/net/HttpConnectionPool.h"
+#include "platform/net/HttpExchange.h"
+#include "platform/net/HttpRequestBytes.h"
 #include "platform/net/MainThread.h"
 #include "platform/net/RequestGate.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLoggingCategory>
-#include <QMetaEnum>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslConfiguration>
-#include <QSslError>
 #include <QUrl>
 
+#include <map>
 #include <optional>
 #include <utility>
 
-Q_LOGGING_CATEGORY(lcHttp, "quillora.net.http")
-
 namespace {
-
-constexpr const char* kSslErrorProperty = "quilloraSslError";
-constexpr const char* kDoneProperty = "quilloraDone";
-constexpr const char* kTooLargeProperty = "quilloraTooLarge";
-
-QByteArray acceptHeader()
-{
-    return HttpClient::acceptedContentTypes().join(QStringLiteral(", ")).toLatin1();
-}
-
-// Every byte outside A-Z a-z 0-9 - _ . ~ as %XX.
-QByteArray formEncode(const QString& text)
-{
-    return text.toUtf8().toPercentEncoding();
-}
-
-QByteArray formBody(const HttpFormFields& fields)
-{
-    QByteArray body;
-    for (const auto& [key, value] : fields) {
-        if (!body.isEmpty())
-            body += '&';
-        body += formEncode(key) + '=' + formEncode(value);
-    }
-    return body;
-}
-
-// A quoted-string parameter of Content-Disposition; quotes and line breaks cannot appear raw.
-QString dispositionValue(QString text)
-{
-    text.replace(QLatin1Char('"'), QStringLiteral("%22"));
-    text.replace(QLatin1Char('\r'), QStringLiteral("%0D"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("%0A"));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString mediaType(const QByteArray& headerValue)
-{
-    const qsizetype semicolon = headerValue.indexOf(';');
-    const QByteArray type = semicolon < 0 ? headerValue : headerValue.left(semicolon);
-    return QString::fromLatin1(type.trimmed()).toLower();
-}
-
-// Whether the reply ended without a complete HTTP answer. Codes in the content (2xx) and server
-// (4xx) ranges only restate an error status, which the caller reads itself; with a success
-// status they tell of a body that could not be read (a failed decompression).
-bool isTransportFailure(QNetworkReply::NetworkError error, int status)
-{
-    const int code = static_cast<int>(error);
-    const bool restatesStatus = status >= 400 && ((code >= 200 && code < 300) || (code >= 400 && code < 500));
-    return code != 0 && !restatesStatus;
-}
-
-// A short reason that never quotes the URL (QNetworkReply::errorString() often does).
-QString transportErrorText(QNetworkReply* reply, QNetworkReply::NetworkError error)
-{
-    if (reply->property(kTooLargeProperty).toBool())
-        return QStringLiteral("answer too large");
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("connection closed by the server");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("host not found");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        // The client aborts a reply only for its size limit (above) and its time-outs.
-        return QStringLiteral("timed out");
-    case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("redirect to another origin refused");
-    case QNetworkReply::SslHandshakeFailedError: {
-        const QString detail = reply->property(kSslErrorProperty).toString();
-        return detail.isEmpty() ? QStringLiteral("TLS handshake failed")
-                                : QStringLiteral("TLS handshake failed: ") + detail;
-    }
-    default:
-        break;
-    }
-    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-    return name ? QString::fromLatin1(name) : QStringLiteral("network error %1").arg(int(error));
-}
-
-HttpResult resultOf(QNetworkReply* reply)
-{
-    HttpResult result;
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool tooLarge = reply->property(kTooLargeProperty).toBool();
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (result.status > 0 && !tooLarge && !isTransportFailure(error, result.status)) {
-        result.body = reply->readAll();
-        result.contentType = mediaType(reply->rawHeader("Content-Type"));
-    } else {
-        result.status = 0;
-        result.transportError = true;
-        result.tooLarge = tooLarge;
-        result.errorText = transportErrorText(reply, error);
-    }
-    return result;
-}
 
 HttpResult immediateFailure(const QString& text)
 {
@@ -132,16 +25,6 @@ HttpResult immediateFailure(const QString& text)
     result.transportError = true;
     result.errorText = text;
     return result;
-}
-
-// Ends a reply early; its `finished` then reports what `tooLarge` says.
-void stop(QNetworkReply* reply, bool tooLarge)
-{
-    if (reply->isFinished())
-        return;
-    if (tooLarge)
-        reply->setProperty(kTooLargeProperty, true);
-    reply->abort();
 }
 
 // The caller's URL text as a QUrl, or nothing when it is not a usable absolute URL.
@@ -156,32 +39,51 @@ std::optional<QUrl> parse(const QString& text)
     return url;
 }
 
+// The platform's configuration, whose trusted roots the TLS backend looks up when a handshake
+// needs one (loading them all up front costs more than the rest of start-up); the bundle's
+// roots are checked apart.
+QSslConfiguration tlsConfiguration()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return tls;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
-    explicit Impl(const Options& options) : options(options), bundle(options.caBundlePath) {}
+    explicit Impl(const Options& options)
+        : options(options), bundle(options.caBundlePath), pool(tlsConfiguration(), bundle)
+    {
+    }
 
     // Queued deliveries and hops hold a weak reference: once the client is gone they are dropped.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     const Options& options;
-    std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<QNetworkAccessManager>();
-    // The platform's configuration, whose trusted roots the TLS backend looks up on demand;
-    // the bundle's roots are checked apart.
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     CaBundle bundle;
+    HttpConnectionPool pool;
+    // The parent of the requests under way, which go before the pool that they use.
+    std::unique_ptr<QObject> exchanges = std::make_unique<QObject>();
+    // Handlers waiting for their turn on the event loop, kept here rather than in the posted
+    // events: those that never run go with the client, and with them what they hold (screens
+    // among them), not while the application clears its event queue on exit, which happens
+    // under a lock that a screen's going (it posts events of its own) would wait for.
+    std::map<quint64, std::function<void()>> posted;
+    quint64 lastPosted = 0;
     std::shared_ptr<RequestGate> gate = RequestGate::create();
-
-    using Send = std::function<void(Impl& impl, const QUrl& url, ResultHandler done)>;
 
     // Every request's way in, from any thread: traced at once, then on the main thread, once
     // the gate is open, parsed and sent.
-    void enter(const char* method, const QString& urlText, ResultHandler done, Send send)
+    void enter(const char* method, const QString& urlText, ResultHandler done, HttpExchange::Request request,
+               ProgressHandler onProgress = {})
     {
         if (options.trace)
             done = options.trace(method, urlText, std::move(done));
+        request.method = method;
         std::weak_ptr<int> guard = alive;
         Impl* impl = this;
-        MainThread::run([guard, impl, urlText, done = std::move(done), send = std::move(send)]() mutable {
+        MainThread::run([guard, impl, urlText, done = std::move(done), request = std::move(request),
+                         onProgress = std::move(onProgress)]() mutable {
             if (guard.expired())
                 return;
             const std::optional<QUrl> url = parse(urlText);
@@ -189,144 +91,74 @@ struct HttpClient::Impl {
                 impl->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
                 return;
             }
-            impl->gate->whenOpen([guard, impl, url = *url, done = std::move(done), send = std::move(send)]() mutable {
+            request.url = *url;
+            impl->gate->whenOpen([guard, impl, done = std::move(done), request = std::move(request),
+                                  onProgress = std::move(onProgress)]() mutable {
                 if (!guard.expired())
-                    send(*impl, url, std::move(done));
+                    impl->start(std::move(request), std::move(done), std::move(onProgress));
             });
         });
     }
 
-    QNetworkRequest request(const QUrl& url, HttpAnswerKind kind) const
+    void start(HttpExchange::Request request, ResultHandler done, ProgressHandler onProgress)
     {
-        QNetworkRequest request(url);
-        request.setRawHeader("Accept", acceptHeader());
-        // Bodies travel as they are, so that their size limits count what is kept, and no
-        // small compressed answer can unfold into a large one.
-        request.setRawHeader("Accept-Encoding", "identity");
-        request.setTransferTimeout(options.timeoutMs);
-        request.setSslConfiguration(ssl);
-        // A signed API query must never be carried to another host.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             kind == HttpAnswerKind::Json ? QNetworkRequest::SameOriginRedirectPolicy
-                                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
-        // An address in place of the host name: the certificate must still be the API host's.
-        if (!QHostAddress(url.host()).isNull() && !options.apiHost.isEmpty())
-            request.setPeerVerifyName(options.apiHost);
-        return request;
+        ResultHandler deliverResult = [this, done = std::move(done)](const HttpResult& result) {
+            deliver(done, result);
+        };
+        ProgressHandler deliverProgress;
+        if (onProgress) {
+            deliverProgress = [this, onProgress = std::move(onProgress)](qint64 sent, qint64 total) {
+                progress(onProgress, sent, total);
+            };
+        }
+        auto* exchange = new HttpExchange(std::move(request), options, pool, std::move(deliverResult),
+                                          std::move(deliverProgress), exchanges.get());
+        exchange->start();
     }
 
     // Runs `done` on the main thread from the event loop, never inside the caller's call.
     void deliver(ResultHandler done, HttpResult result)
     {
-        if (!done)
-            return;
+        if (done)
+            post([done = std::move(done), result = std::move(result)] { done(result); });
+    }
+
+    void progress(const ProgressHandler& handler, qint64 sent, qint64 total)
+    {
+        post([handler, sent, total] { handler(sent, total); });
+    }
+
+    void post(std::function<void()> task)
+    {
+        const quint64 number = ++lastPosted;
+        posted.emplace(number, std::move(task));
         std::weak_ptr<int> guard = alive;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard = std::move(guard), done = std::move(done), result = std::move(result)]() mutable {
+            [guard = std::move(guard), impl = this, number] {
                 if (guard.expired())
                     return;
-                // Moved to the stack first: the handler may release the client, and nothing of
-                // this functor is needed once it runs.
-                ResultHandler handler = std::move(done);
-                handler(result);
+                // Taken out first: the task may release the client.
+                auto task = impl->posted.extract(number);
+                if (!task.empty())
+                    task.mapped()();
             },
             Qt::QueuedConnection);
     }
-
-    void progress(const ProgressHandler& handler, qint64 sent, qint64 total) const
-    {
-        std::weak_ptr<int> guard = alive;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard = std::move(guard), handler, sent, total] {
-                if (!guard.expired())
-                    handler(sent, total);
-            },
-            Qt::QueuedConnection);
-    }
-
-    // The name the peer's certificate must carry.
-    static QString peerName(QNetworkReply* reply)
-    {
-        const QString verifyName = reply->request().peerVerifyName();
-        return verifyName.isEmpty() ? reply->url().host() : verifyName;
-    }
-
-    // Connects a started reply to its handler; the reply deletes itself once finished.
-    void watch(QNetworkReply* reply, HttpAnswerKind kind, ResultHandler done, ProgressHandler onProgress = {})
-    {
-        QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                         [this, reply](const QList<QSslError>& errors) {
-                             if (bundle.vouchesFor(errors, reply->sslConfiguration().peerCertificateChain(),
-                                                   peerName(reply))) {
-                                 reply->ignoreSslErrors(errors);
-                                 return;
-                             }
-                             if (!errors.isEmpty())
-                                 reply->setProperty(kSslErrorProperty, errors.first().errorString());
-                         });
-
-        const qint64 limit = kind == HttpAnswerKind::Picture ? options.pictureLimitBytes : options.jsonLimitBytes;
-        // The network thread reads no further than one byte past the limit, so that a body
-        // without a declared length is seen to pass it however fast it comes.
-        reply->setReadBufferSize(limit + 1);
-        const QDeadlineTimer deadline(options.deadlineMs);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
-            // A declared length past the limit ends the reply before its body is read.
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid() && length.toLongLong() > limit)
-                stop(reply, true);
-        });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, deadline] {
-            if (reply->bytesAvailable() > limit)
-                stop(reply, true);
-            else if (deadline.hasExpired())
-                stop(reply, false);
-        });
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                         [this, reply, deadline, onProgress](qint64 sent, qint64 total) {
-                             if (deadline.hasExpired()) {
-                                 stop(reply, false);
-                                 return;
-                             }
-                             // Qt closes with a (0, 0) report that means nothing.
-                             if (onProgress && total > 0)
-                                 progress(onProgress, sent, total);
-                         });
-        auto finish = [this, reply, limit, done = std::move(done)]() mutable {
-            if (reply->property(kDoneProperty).toBool())
-                return;
-            reply->setProperty(kDoneProperty, true);
-            if (reply->bytesAvailable() > limit)
-                reply->setProperty(kTooLargeProperty, true);
-            HttpResult result = resultOf(reply);
-            if (result.transportError)
-                qCInfo(lcHttp) << "request failed:" << result.errorText;
-            reply->deleteLater();
-            deliver(std::move(done), std::move(result));
-        };
-        QObject::connect(reply, &QNetworkReply::finished, reply, finish);
-        if (reply->isFinished())
-            finish();
-    }
-
-    void sendMultipart(const QUrl& url, const HttpFormFields& fields, const QList<HttpFilePart>& files,
-                       ResultHandler done, ProgressHandler progress);
 };
 
 HttpClient::HttpClient(Options options)
     : m_options(std::move(options))
     , d(std::make_unique<Impl>(m_options))
 {
-    d->ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
 }
 
 HttpClient::~HttpClient()
 {
-    // Pending deliveries are dropped; the manager takes its unfinished replies with it.
+    // Pending deliveries are dropped; the requests under way and the connections go with the
+    // client, without a word to anyone.
     d->alive.reset();
-    d->manager.reset();
+    d->exchanges.reset();
 }
 
 RequestGate& HttpClient::gate() const
@@ -336,57 +168,26 @@ RequestGate& HttpClient::gate() const
 
 void HttpClient::get(const QString& url, ResultHandler done, HttpAnswerKind kind)
 {
-    d->enter("GET", url, std::move(done), [kind](Impl& impl, const QUrl& parsed, ResultHandler done) {
-        impl.watch(impl.manager->get(impl.request(parsed, kind)), kind, std::move(done));
-    });
+    HttpExchange::Request request;
+    request.kind = kind;
+    d->enter("GET", url, std::move(done), std::move(request));
 }
 
 void HttpClient::postForm(const QString& url, const HttpFormFields& fields, ResultHandler done)
 {
-    d->enter("POST", url, std::move(done), [body = formBody(fields)](Impl& impl, const QUrl& parsed, ResultHandler done) {
-        QNetworkRequest request = impl.request(parsed, HttpAnswerKind::Json);
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded"));
-        impl.watch(impl.manager->post(request, body), HttpAnswerKind::Json, std::move(done));
-    });
+    HttpExchange::Request request;
+    request.contentType = "application/x-www-form-urlencoded";
+    request.body = HttpRequestBytes::formBody(fields);
+    d->enter("POST", url, std::move(done), std::move(request));
 }
 
 void HttpClient::postMultipart(const QString& url, const HttpFormFields& fields,
                                const QList<HttpFilePart>& files, ResultHandler done,
                                ProgressHandler progress)
 {
-    d->enter("POST", url, std::move(done),
-             [fields, files, progress = std::move(progress)](Impl& impl, const QUrl& parsed, ResultHandler done) {
-                 impl.sendMultipart(parsed, fields, files, std::move(done), progress);
-             });
-}
-
-void HttpClient::Impl::sendMultipart(const QUrl& url, const HttpFormFields& fields,
-                                     const QList<HttpFilePart>& files, ResultHandler done,
-                                     ProgressHandler progress)
-{
-    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto& [name, value] : fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=%1").arg(dispositionValue(name)));
-        part.setBody(value.toUtf8());
-        multiPart->append(part);
-    }
-    for (const HttpFilePart& file : files) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=%1; filename=%2")
-                           .arg(dispositionValue(file.name), dispositionValue(file.fileName)));
-        part.setHeader(QNetworkRequest::ContentTypeHeader,
-                       file.mimeType.isEmpty() ? QStringLiteral("application/octet-stream")
-                                               : file.mimeType);
-        part.setBody(file.data);
-        multiPart->append(part);
-    }
-    QNetworkReply* reply = manager->post(request(url, HttpAnswerKind::Json), multiPart);
-    multiPart->setParent(reply);
-    watch(reply, HttpAnswerKind::Json, std::move(done), std::move(progress));
+    HttpExchange::Request request;
+    request.body = HttpRequestBytes::multipartBody(fields, files, request.contentType);
+    d->enter("POST", url, std::move(done), std::move(request), std::move(progress));
 }
 
 const QStringList& HttpClient::acceptedContentTypes()

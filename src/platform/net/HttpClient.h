@@ -50,9 +50,14 @@ enum class HttpAnswerKind {
 };
 
 // The one HTTP client of the application, made on the main thread. Every call may come from
-// any thread: the request hops to the main thread before it touches the network. Callbacks run
-// on the main thread and never before the call that started the request has returned, also
-// when the request fails at once.
+// any thread: the request hops to the main thread before it touches the network, and all its
+// input and output happens there. Callbacks run on the main thread and never before the call
+// that started the request has returned, also when the request fails at once.
+// Each request goes on the wire at most once, whatever its method: the calls of this
+// application that change something on the server are GETs too. When its connection closes
+// before the whole answer has come, the request fails as a transport error; it is never sent
+// again. Connections that an answer leaves open are kept for a few seconds and shared by
+// later requests to the same origin, six at most at a time.
 // TLS is always verified: the certificate must chain to a trusted root (the system's, looked up
 // when a handshake needs one, plus the configured bundle) and, when the URL names an address
 // instead of a host, be issued for the API host name.
