@@ -7,11 +7,11 @@
 #include <string_view>
 
 // The bodies of the fuzz targets. Each reads one kind of bytes that come from outside the
-// client (an API answer, the object store's answer, a URL another program hands over, a
-// picture, the user-defaults file, a typed amount, a chat text) through the client's own
-// readers, and stops the process when a reading breaks a rule it must keep. libFuzzer calls
-// them from the targets of the fuzz build; the regression test replays kept inputs through
-// the same bodies in the normal build.
+// client (the bytes of an HTTP answer, an API answer, the object store's answer, a URL another
+// program hands over, a picture, the user-defaults file, a typed amount, a chat text) through
+// the client's own readers, and stops the process when a reading breaks a rule it must keep.
+// libFuzzer calls them from the targets of the fuzz build; the regression test replays kept
+// inputs through the same bodies in the normal build.
 namespace FuzzBodies {
 
 using Body = void (*)(const QByteArray& input);
@@ -42,5 +42,6 @@ void picture(const QByteArray& input);
 void defaultsFile(const QByteArray& input);
 void numbers(const QByteArray& input);
 void chatText(const QByteArray& input);
+void httpResponse(const QByteArray& input);
 
 }  // namespace FuzzBodies

@@ -261,6 +261,50 @@ QList<QByteArray> typedNumbers()
     };
 }
 
+// The bytes of an answer as a server sends them, after the two bytes that choose how the
+// target reads them: `how` (1: to HEAD, 2: a small body limit, 4: the connection then closes)
+// and the size of the pieces.
+QByteArray httpSeed(quint8 how, quint8 piece, const QByteArray& answer)
+{
+    return QByteArray(1, char(how)) + char(piece) + answer;
+}
+
+QByteArray chunked(const QByteArray& body)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += 100) {
+        const QByteArray chunk = body.mid(at, 100);
+        out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+// Answers framed every way the client meets: by length, in chunks, to the connection's close,
+// after interim answers, redirects, refusals; a stub API answer as their body.
+QList<QByteArray> httpAnswers(const QList<QByteArray>& apiAnswers)
+{
+    const QByteArray body = apiAnswers.value(apiAnswers.size() / 2, "{\"status\":\"true\"}");
+    const QByteArray json = "Content-Type: application/json; charset=utf-8\r\n";
+    const QByteArray length = "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return {
+        httpSeed(0, 64, "HTTP/1.1 200 OK\r\nServer: stub\r\n" + json + length + "\r\n" + body),
+        httpSeed(0, 7, "HTTP/1.1 200 OK\r\n" + json + "Transfer-Encoding: chunked\r\n\r\n" + chunked(body)),
+        httpSeed(0, 13, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;ext=1\r\nhello\r\n0\r\nX-Trailer: 1\r\n\r\n"),
+        httpSeed(4, 32, "HTTP/1.0 200 OK\r\n" + json + "\r\n" + body),
+        httpSeed(4, 5, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body),
+        httpSeed(0, 9, "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n"
+                       "HTTP/1.1 200 OK\r\n" + length + "\r\n" + body),
+        httpSeed(0, 16, "HTTP/1.1 302 Found\r\nLocation: https://localhost:8443/index.php/v3/vkt/api/user\r\nContent-Length: 0\r\n\r\n"),
+        httpSeed(0, 16, "HTTP/1.1 301 Moved Permanently\r\nLocation: /x\r\nContent-Type: text/html\r\nContent-Length: 5\r\n\r\nmoved"),
+        httpSeed(0, 3, "HTTP/1.1 304 Not Modified\r\nETag: \"abc\"\r\nContent-Length: 1234\r\n\r\n"),
+        httpSeed(1, 11, "HTTP/1.1 200 OK\r\n" + json + length + "\r\n"),
+        httpSeed(2, 20, "HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\nContent-Length: 18\r\n\r\n"
+                        "{\"error\":\"token\"}\n"),
+        httpSeed(0, 64, "HTTP/1.1 204 No Content\r\nFolded: a\r\n b\r\n\r\nHTTP/1.1 200 OK\r\n"),
+        httpSeed(6, 1, "HTTP/1.1 502 Bad Gateway\nContent-Length: 3\n\nbad"),
+    };
+}
+
 QList<QByteArray> chatTexts()
 {
     return {
@@ -277,8 +321,10 @@ QList<QByteArray> chatTexts()
 
 QMap<QString, QList<QByteArray>> make(const QString& stubAnswersFile)
 {
+    const QList<QByteArray> answers = apiAnswers(stubAnswersFile);
     return {
-        {QStringLiteral("api_answer"), apiAnswers(stubAnswersFile)},
+        {QStringLiteral("api_answer"), answers},
+        {QStringLiteral("http_response"), httpAnswers(answers)},
         {QStringLiteral("upload_answer"), uploadAnswers()},
         {QStringLiteral("return_url"), returnUrls()},
         {QStringLiteral("picture"), pictures()},

@@ -1,5 +1,6 @@
 #include "FuzzBodies.h"
 #include "FuzzSeeds.h"
+#include "platform/net/HttpResponseParser.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,4 +62,24 @@ TEST(FuzzRegressionTest, EveryTargetStartsFromBelievableSeedsThatReadWithoutAFau
         lists += object.value("status") == QLatin1String("true") && object.value("data").isArray();
     }
     EXPECT_GE(lists, 10);
+}
+
+// The HTTP answers the target starts from are whole answers as servers send them, not bytes
+// the parser refuses at the first line: else the fuzzer spends its time on the status line.
+TEST(FuzzRegressionTest, HttpSeedsAreWholeAnswers)
+{
+    const auto seeds = FuzzSeeds::make(QStringLiteral(QUILLORA_STUB_ANSWERS));
+    int bodies = 0;
+    for (const QByteArray& seed : seeds.value(QStringLiteral("http_response"))) {
+        SCOPED_TRACE(seed.toStdString());
+        const quint8 how = quint8(seed.at(0));
+        HttpResponseParser parser(1 << 20);
+        parser.setHeadRequest(how & 1);
+        HttpResponseParser::State state = parser.feed(QByteArrayView(seed).sliced(2));
+        if (how & 4)
+            state = parser.finish();
+        EXPECT_EQ(state, HttpResponseParser::State::Done);
+        bodies += parser.body().startsWith("{\"");
+    }
+    EXPECT_GE(bodies, 3);
 }
