@@ -1,8 +1,11 @@
 #include "platform/ui/WebPageView.h"
 #include "support/ApiUiTest.h"
-#include "support/LogCapture.h"
 
+#include <QApplication>
+#include <QJsonObject>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace {
@@ -65,6 +68,28 @@ TEST_F(WebPageViewTest, AnHtmlPageOfTheApiServerShowsAsTextWithNothingElseFetche
     EXPECT_TRUE(page->isReadOnly());
 }
 
+TEST_F(WebPageViewTest, ALongPageScrollsWithoutADesktopScrollBar)
+{
+    QString body;
+    for (int i = 1; i <= 80; ++i)
+        body += QStringLiteral("<p>第%1条</p>").arg(i);
+    server().answer(kPage, FakeResponse::raw(("<html><body>" + body + "</body></html>").toUtf8(),
+                                             "text/html; charset=utf-8"));
+    ASSERT_TRUE(load(baseUrl() + "v3/vkt/index/user_view"));
+    driver().settle();
+
+    for (const QJsonValue& entry : driver().scene())
+        EXPECT_NE(entry.toObject()["class"].toString().toStdString(), "QScrollBar");
+    EXPECT_EQ(page->viewport()->width(), page->width()) << "the page has the whole width";
+
+    // The wheel still scrolls it.
+    const QPoint centre = page->viewport()->rect().center();
+    QWheelEvent wheel(centre, page->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->viewport(), &wheel);
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(WebPageViewTest, OnlyPagesBelowTheDefaultBaseUrlAreFetched)
 {
     const QString base = baseUrl();
@@ -106,14 +131,21 @@ TEST_F(WebPageViewTest, AnythingButAnHtmlAnswerLeavesTheViewEmpty)
 
 TEST_F(WebPageViewTest, ANewerLoadTakesThePlaceOfOneUnderWay)
 {
-    LogCapture log;
-    server().answerOnce(kPage, FakeResponse::raw("<p>慢</p>", "text/html").delayed(500));
-    server().answerOnce(kPage, FakeResponse::raw("<p>快</p>", "text/html"));
+    const QString other = "/index.php/v3/vkt/index/user_view_other";
+    server().setUnsigned(other);
+    server().answer(kPage, FakeResponse::raw("<p>慢</p>", "text/html"));
+    server().answer(other, FakeResponse::raw("<p>快</p>", "text/html"));
+    server().hold(kPage);
     page->loadRequest(baseUrl() + "v3/vkt/index/user_view");
-    ASSERT_TRUE(waitFor([&] { return server().requestCount() == 1; }));
-    ASSERT_TRUE(load(baseUrl() + "v3/vkt/index/user_view"));
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(kPage) == 1; }));
+    ASSERT_TRUE(load(baseUrl() + "v3/vkt/index/user_view_other"));
     EXPECT_EQ(page->toPlainText(), "快");
-    ASSERT_TRUE(waitFor([&] { return log.all().contains("older load ended"); }));
+
+    // The older page's answer comes after the newer one has shown.
+    server().release(kPage);
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(kPage) == 1; }));
+    drain();
     EXPECT_EQ(page->toPlainText(), "快");
+    EXPECT_EQ(page->requestedUrl(), baseUrl() + "v3/vkt/index/user_view_other");
     EXPECT_EQ(results, QList<bool>{true}) << "the older load ends unseen";
 }

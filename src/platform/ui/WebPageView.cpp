@@ -21,6 +21,9 @@ WebPageView::WebPageView(QWidget* parent)
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     setUndoRedoEnabled(false);
+    // As on the phone: a long page scrolls without a desktop scroll bar beside it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 bool WebPageView::isBelow(const QUrl& url, const QUrl& base)
