@@ -38,11 +38,13 @@ void count(const QByteArray& input, const QImage& image)
 
 void picture(const QByteArray& input)
 {
-    // A picture takes at most 16 MB here (the client allows Qt's 256 MB), so that an input
-    // takes milliseconds rather than a second; the loader's own bound is tried at 64 × 64
-    // pixels as well as at its own size.
+    // A picture takes at most 4 MB here (the client allows Qt's 256 MB): most of the time went
+    // into clearing the pages of pictures of many megabytes, which the sanitizers map afresh
+    // each time. Qt counts four bytes a pixel whatever the format, so a picture as large as
+    // the loader's own bound (4096 × 4096 pixels) was refused at 16 MB already; the bound's
+    // scaling is tried at 64 × 64 pixels, which any picture of more than 4096 pixels passes.
     static const bool limited = [] {
-        QImageReader::setAllocationLimit(16);
+        QImageReader::setAllocationLimit(4);
         return true;
     }();
     Q_UNUSED(limited);
