@@ -1,5 +1,6 @@
 // A bare Qt window of the client's size that paints the sign-in screen's Chinese texts and
-// quits at its first paint: the floor against which the client's own start-up is measured.
+// quits once that first frame is painted: the floor against which the client's own start-up is
+// measured.
 #include "app/StartupReport.h"
 
 #include <QApplication>
@@ -31,8 +32,11 @@ protected:
         if (m_done)
             return;
         m_done = true;
-        StartupReport::printFirstPaint("bare");
-        QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+        // Timed once the frame is on screen, as the client's probe does.
+        QMetaObject::invokeMethod(qApp, [] {
+            StartupReport::printFirstPaint("bare");
+            QApplication::exit(0);
+        }, Qt::QueuedConnection);
     }
 
 private:

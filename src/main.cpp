@@ -1,6 +1,7 @@
 // quillora: the enterprise client of the Quillora marketplace.
 #include "app/AppEnvironment.h"
 #include "app/FirstPaintProbe.h"
+#include "app/QueuedWork.h"
 #include "app/SceneSignal.h"
 #include "app/ScreenCatalog.h"
 #include "app/UrlEntry.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/links/LocalAlipayLink.h"
 #include "platform/links/LocalWeChatLink.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "wallet/PaymentSheet.h"
@@ -34,7 +36,12 @@ int main(int argc, char** argv)
     if (!openedUrl.isEmpty() && UrlEntry::sendToRunningClient(entryPath, openedUrl))
         return 0;
 
-    auto environment = AppEnvironment::create(settings);
+    // Start-up timing for the benchmark: quit once the chosen first screen is painted.
+    std::unique_ptr<FirstPaintProbe> probe;
+    if (const auto at = arguments.indexOf(QStringLiteral("--exit-when-shown")); at >= 0 && at + 1 < arguments.size())
+        probe = std::make_unique<FirstPaintProbe>(arguments.at(at + 1));
+
+    auto environment = AppEnvironment::create(settings, probe ? probe->signInTrace() : nullptr);
     Environment::install(environment);
     ScreenCatalog::registerAll();
 
@@ -57,10 +64,8 @@ int main(int argc, char** argv)
     PaymentSheet::attach(*environment);
     ProviderNotice::attach(*environment);
 
-    // Start-up timing for the benchmark: quit at the first paint of the chosen first screen.
-    std::unique_ptr<FirstPaintProbe> probe;
-    if (const auto at = arguments.indexOf(QStringLiteral("--exit-when-shown")); at >= 0 && at + 1 < arguments.size())
-        probe = std::make_unique<FirstPaintProbe>(&window, arguments.at(at + 1));
+    if (probe)
+        probe->watch(&window);
 
     // QUILLORA_SCENE=<folder>: SIGUSR1 writes down what the window shows.
     std::unique_ptr<SceneSignal> scene;
@@ -74,6 +79,10 @@ int main(int argc, char** argv)
 
     status = QApplication::exec();
     }
+    // Requests still on their way end with the HTTP client, and their answers, like every call
+    // still queued, are dropped while the services are installed.
+    environment->http.reset();
+    QueuedWork::dropAtExit();
     Environment::install(nullptr);
     return status;
 }

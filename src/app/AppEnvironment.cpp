@@ -22,6 +22,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/net/RemoteImageLoader.h"
+#include "platform/ui/Fonts.h"
 
 #include <QDir>
 
@@ -33,7 +34,8 @@ QString dataDirectory(const Settings& settings)
     return dataDir.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share/quillora") : dataDir;
 }
 
-std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings)
+std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings,
+                                    decltype(HttpClient::Options::trace) httpTrace)
 {
     auto environment = std::make_shared<Environment>();
     LogScrubber::addSecrets(settings->secretValues());
@@ -42,12 +44,16 @@ std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings)
     environment->settings = settings;
     environment->clock = std::make_shared<SystemClock>();
     environment->scheduler = std::make_shared<QtScheduler>();
+    // Read while the services below and the first screen are made, and the sign-in is on its way.
+    loadFontDatabase(*environment->scheduler);
     environment->notifications = std::make_shared<NotificationCenter>();
     environment->paths = std::make_shared<Paths>(dataDir);
     environment->resources = std::make_shared<Resources>(Resources::locateDefault());
     environment->defaults = std::make_shared<UserDefaults>(environment->paths->defaultsFile());
-    environment->http = std::make_shared<HttpClient>(HttpClient::Options{
-        settings->string(QStringLiteral("api/host")), settings->path(QStringLiteral("api/ca_bundle"))});
+    HttpClient::Options http{settings->string(QStringLiteral("api/host")),
+                             settings->path(QStringLiteral("api/ca_bundle"))};
+    http.trace = std::move(httpTrace);
+    environment->http = std::make_shared<HttpClient>(std::move(http));
     environment->reachability = std::make_shared<NetworkReachability>();
     environment->imageLoader = std::make_shared<RemoteImageLoader>();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/HttpClient.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,7 +14,10 @@ class Settings;
 // the local stand-ins for the phone's facilities and the other applications.
 namespace AppEnvironment {
 
-std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings);
+// `httpTrace` goes into the HTTP client's options (the start-up benchmark times the sign-in with
+// it); the application leaves it empty.
+std::shared_ptr<Environment> create(std::shared_ptr<Settings> settings,
+                                    decltype(HttpClient::Options::trace) httpTrace = nullptr);
 
 // The data directory the settings name ([storage] data_dir), else ~/.local/share/quillora.
 QString dataDirectory(const Settings& settings);

@@ -66,28 +66,29 @@ void centre(QPainter& p)
     p.drawPath(body);
 }
 
+// The launch picture, drawn at the window's own scale (375 x 667 points, one pixel a point): the
+// size it is shown at, so that no more pixels are decoded at start-up than the window shows.
 void launchPicture(const QString& path)
 {
-    QImage image(750, 1334, QImage::Format_RGB32);
+    QImage image(375, 667, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, 1334);
+    QLinearGradient g(0, 0, 0, 667);
     g.setColorAt(0, kAccent);
     g.setColorAt(1, QColor("#6f45b0"));
     p.fillRect(image.rect(), g);
     p.setPen(Qt::white);
     QFont title("WenQuanYi Micro Hei");
-    title.setPixelSize(96);
+    title.setPixelSize(48);
     title.setBold(true);
     p.setFont(title);
-    p.drawText(QRect(0, 460, 750, 140), Qt::AlignCenter, "Quillora");
+    p.drawText(QRect(0, 230, 375, 70), Qt::AlignCenter, "Quillora");
     QFont sub = title;
-    sub.setPixelSize(40);
+    sub.setPixelSize(20);
     sub.setBold(false);
     p.setFont(sub);
-    p.drawText(QRect(0, 600, 750, 80), Qt::AlignCenter, QString::fromUtf8("企业版 · 连接企业与大学生"));
+    p.drawText(QRect(0, 300, 375, 40), Qt::AlignCenter, QString::fromUtf8("企业版 · 连接企业与大学生"));
     p.end();
-    image.setDevicePixelRatio(2);
     image.save(path);
 }
 
@@ -353,7 +354,7 @@ int main(int argc, char** argv)
         drawIcon(dir + "/" + name + "@2x.png", kGrey, glyph);
         drawIcon(dir + "/" + name + "_selected@2x.png", kAccent, glyph);
     }
-    launchPicture(dir + "/ffffffffffff@2x.png");
+    launchPicture(dir + "/ffffffffffff.png");
     refreshFrames(dir);
     missionListArt(dir);
     yellow(dir + "/yellow@2x.png");

@@ -1,6 +1,9 @@
 #include "platform/ui/Fonts.h"
 
+#include "platform/core/Scheduler.h"
+
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
@@ -25,4 +28,10 @@ QFont emojiFont(double points)
     QFont font = systemFont(points);
     font.setFamilies({QString::fromLatin1(kEmojiFontFamily), font.family()});
     return font;
+}
+
+void loadFontDatabase(Scheduler& scheduler)
+{
+    // Any question to the font database reads the whole list first, under the database's lock.
+    scheduler.background([] { QFontDatabase::families(); });
 }

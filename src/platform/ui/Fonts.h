@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+class Scheduler;
+
 // The system font at a size in points (one point is one pixel on this screen).
 QFont systemFont(double points);
 QFont boldSystemFont(double points);
@@ -11,3 +13,9 @@ QFont boldSystemFont(double points);
 // some emoji and would draw those instead. Digits and spaces too come from the emoji font.
 QFont emojiFont(double points);
 inline constexpr const char* kEmojiFontFamily = "Noto Color Emoji";
+
+// Reads the system's font list on a background thread, as a phone has its fonts ready before an
+// application starts: the first screen that lays out text then finds them read instead of
+// reading them itself. Font calls made on other threads meanwhile wait for it. Call once the
+// application object exists.
+void loadFontDatabase(Scheduler& scheduler);
