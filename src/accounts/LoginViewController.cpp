@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Environment.h"
 #include "platform/core/LogScrubber.h"
+#include "platform/core/SaturatedNumber.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/RequestGate.h"
 #include "platform/ui/BarButtonItem.h"
@@ -117,17 +118,17 @@ std::optional<qint64> LoginViewController::offsetFromAnswer(const QJsonObject& a
     if (timestamp.isDouble()) {
         server = timestamp.toDouble();
     } else if (timestamp.isString()) {
-        bool ok = false;
-        server = static_cast<double>(timestamp.toString().trimmed().toLongLong(&ok));
-        if (!ok)
+        const auto whole = SaturatedNumber::integerText(timestamp.toString());
+        if (!whole)
             return std::nullopt;
+        server = static_cast<double>(*whole);
     } else {
         return std::nullopt;
     }
     // A whole number of seconds, and a plausible one.
     if (!std::isfinite(server) || server != std::floor(server) || server <= 0)
         return std::nullopt;
-    return static_cast<qint64>(server) - static_cast<qint64>(std::llround(now));
+    return SaturatedNumber::fromDouble(server).value_or(0) - static_cast<qint64>(std::llround(now));
 }
 
 void LoginViewController::GetTimeStamp()

@@ -128,22 +128,34 @@ void UrlEntry::read(QLocalSocket* socket)
 {
     if (socket->property(kHandledProperty).toBool())
         return;
-    const QByteArray head = socket->peek(kLongestUrl + 1);
-    const qsizetype end = head.indexOf('\n');
-    if (end < 0) {
-        if (head.size() > kLongestUrl) {
+    const Line line = firstLine(socket->peek(kLongestUrl + 1));
+    if (line.length == 0) {
+        if (line.tooLong) {
             qCInfo(lcUrlEntry) << "a connection sent more than a URL; closed";
             socket->abort();
         }
         return;
     }
     socket->setProperty(kHandledProperty, true);
-    const QString url = QString::fromUtf8(socket->read(end + 1)).trimmed();
+    socket->read(line.length);
     socket->write("ok\n");
     socket->flush();
     socket->disconnectFromServer();
-    if (!url.isEmpty() && m_handler)
-        m_handler(url);
+    if (!line.url.isEmpty() && m_handler)
+        m_handler(line.url);
+}
+
+UrlEntry::Line UrlEntry::firstLine(const QByteArray& head)
+{
+    Line line;
+    const qsizetype end = head.indexOf('\n');
+    if (end < 0 || end >= kLongestUrl + 1) {
+        line.tooLong = head.size() > kLongestUrl;
+        return line;
+    }
+    line.length = end + 1;
+    line.url = QString::fromUtf8(head.left(line.length)).trimmed();
+    return line;
 }
 
 bool UrlEntry::sendToRunningClient(const QString& socketPath, const QString& url, uid_t user)

@@ -54,6 +54,14 @@ public:
     // The user id of the process at the other end of a connected local socket; -1 when unknown.
     static qint64 peerUser(const QLocalSocket& socket);
 
+    // The first line of what a connection has sent so far (its first kLongestUrl + 1 bytes).
+    struct Line {
+        qsizetype length = 0;  // the line's bytes with its end; 0 while the line end has not come
+        bool tooLong = false;  // no line end within kLongestUrl + 1 bytes: it never will
+        QString url;           // the line as UTF-8, trimmed
+    };
+    static Line firstLine(const QByteArray& head);
+
 private:
     void accept(QLocalSocket* socket);
     void read(QLocalSocket* socket);

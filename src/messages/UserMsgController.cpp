@@ -2,6 +2,7 @@
 
 #include "messages/UserMsgCell.h"
 #include "platform/core/ModelMapper.h"
+#include "platform/core/SaturatedNumber.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
@@ -36,13 +37,7 @@ AttributedString labelled(const QString& label, const std::optional<QString>& va
 // sign, then digits up to the first other character; 0 when there are none.
 qint64 leadingInteger(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
-        ++end;
-    while (end < trimmed.size() && trimmed[end].isDigit() && trimmed[end].unicode() < 128)
-        ++end;
-    return trimmed.left(end).toLongLong();
+    return SaturatedNumber::leading(text);
 }
 
 }  // namespace

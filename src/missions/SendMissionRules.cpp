@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/ModelMapper.h"
+#include "platform/core/SaturatedNumber.h"
 #include "platform/core/UserDefaults.h"
 #include "shell/Money.h"
 
@@ -67,19 +68,7 @@ std::optional<double> commissionValue(const QString& text)
 
 qint64 places(const QString& text)
 {
-    int i = numberStart(text);
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 0x80; ++i) {
-        const int digit = text.at(i).unicode() - '0';
-        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-    }
-    return negative ? -value : value;
+    return SaturatedNumber::leading(text);
 }
 
 double placesValue(const QString& text)

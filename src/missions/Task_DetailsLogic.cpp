@@ -1,6 +1,7 @@
 #include "missions/Task_DetailsLogic.h"
 
 #include "platform/core/ModelMapper.h"
+#include "platform/core/SaturatedNumber.h"
 #include "platform/device/GeoDistance.h"
 #include "platform/links/WeChatMessages.h"
 #include "shell/GetUrl.h"
@@ -74,7 +75,7 @@ bool likeSessionExpired(const QJsonObject& answer)
 
 QString raisedLikeCount(const QString& like)
 {
-    return QString::number(wholeNumber(like) + 1);
+    return QString::number(std::min(wholeNumber(like), SaturatedNumber::kMost - 1) + 1);
 }
 
 bool isBlankComment(const QString& text)

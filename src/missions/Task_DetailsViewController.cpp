@@ -3,6 +3,7 @@
 #include "missions/Task_DetailsLogic.h"
 #include "platform/core/Environment.h"
 #include "platform/core/ModelMapper.h"
+#include "platform/core/SaturatedNumber.h"
 #include "platform/core/Scheduler.h"
 #include "platform/links/WeChatLink.h"
 #include "platform/net/RemoteImageLoader.h"
@@ -204,7 +205,7 @@ void Task_DetailsViewController::butAction()
     sheet->addAction(QStringLiteral("分享"), AlertAction::Style::Default, [this] { sharTowx(); });
     sheet->addAction(QStringLiteral("举报"), AlertAction::Style::Default, [this] {
         auto report = ScreenRegistry::create(kReportScreen, {{QStringLiteral("title"), QStringLiteral("举报")},
-                                                             {QStringLiteral("mission_id"), m_mission_id.toLongLong()}});
+                                                             {QStringLiteral("mission_id"), SaturatedNumber::fromText(m_mission_id).value_or(0)}});
         const auto nav = navigationController();
         if (!report || !nav)
             return;

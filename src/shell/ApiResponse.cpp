@@ -1,8 +1,8 @@
 #include "shell/ApiResponse.h"
 
-#include <QJsonValue>
+#include "platform/core/SaturatedNumber.h"
 
-#include <cmath>
+#include <QJsonValue>
 
 namespace ApiResponse {
 
@@ -14,23 +14,7 @@ bool isSuccess(const QJsonObject& answer)
 
 qint64 isLogin(const QJsonObject& answer)
 {
-    const QJsonValue value = answer.value(QLatin1String("is_login"));
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        return std::isfinite(d) ? static_cast<qint64>(d) : 0;
-    }
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (value.isString()) {
-        const QString text = value.toString().trimmed();
-        bool ok = false;
-        const qint64 whole = text.toLongLong(&ok);
-        if (ok)
-            return whole;
-        const double d = text.toDouble(&ok);
-        return ok && std::isfinite(d) ? static_cast<qint64>(d) : 0;
-    }
-    return 0;
+    return SaturatedNumber::fromJson(answer.value(QLatin1String("is_login"))).value_or(0);
 }
 
 bool sessionExpired(const QJsonObject& answer)

@@ -8,7 +8,8 @@ namespace ApiResponse {
 
 // Success only when "status" is the text "true", exactly.
 bool isSuccess(const QJsonObject& answer);
-// "is_login" as a whole number: numbers and numeric texts are read, anything else is 0.
+// "is_login" as a whole number, read with saturation: numbers and numeric texts are read,
+// anything else is 0.
 qint64 isLogin(const QJsonObject& answer);
 // True when the answer says the session is no longer valid ("is_login" 0 or missing).
 bool sessionExpired(const QJsonObject& answer);

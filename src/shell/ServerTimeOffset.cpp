@@ -3,8 +3,7 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlistFile.h"
-
-#include <limits>
+#include "platform/core/SaturatedNumber.h"
 
 namespace ServerTimeOffset {
 
@@ -22,23 +21,7 @@ QString format(qint64 seconds)
 qint64 parse(const QString& text)
 {
     // The leading decimal number, after optional blanks and a sign; the rest is ignored.
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == '-' || text.at(i) == '+'))
-        negative = text.at(i++) == '-';
-    qint64 value = 0;
-    bool any = false;
-    for (; i < text.size() && text.at(i) >= '0' && text.at(i) <= '9'; ++i) {
-        any = true;
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
-            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-        value = value * 10 + (text.at(i).unicode() - '0');
-    }
-    if (!any)
-        return 0;
-    return negative ? -value : value;
+    return SaturatedNumber::leading(text);
 }
 
 qint64 read()
@@ -49,9 +32,7 @@ qint64 read()
     const QVariant value = dict->value(QString::fromLatin1(kKey));
     if (value.typeId() == QMetaType::QString)
         return parse(value.toString());
-    if (value.canConvert<qint64>() && value.isValid() && value.typeId() != QMetaType::Nullptr)
-        return value.toLongLong();
-    return 0;
+    return SaturatedNumber::fromVariant(value).value_or(0);
 }
 
 bool write(qint64 seconds)

@@ -138,23 +138,34 @@ void UploadImageTool::registerHeldToken()
     registered = held;
 }
 
+std::optional<QString> UploadImageTool::tokenOf(const QJsonObject& answer)
+{
+    const QJsonValue token = answer.value(QLatin1String("uptoken"));
+    return token.isString() ? std::optional<QString>(token.toString()) : std::nullopt;
+}
+
+QString UploadImageTool::storedKeyOf(const ObjectStoreResult& result)
+{
+    return result.isStored() ? result.storedKey() : QString();
+}
+
 void UploadImageTool::getQiniuUploadToken(TokenSuccess success, Failure failure)
 {
     ApiRequest::get(
         ApiRequest::defaultBaseUrl(), QString::fromLatin1(kTokenPath), ApiRequest::sessionParams(),
         [success = std::move(success)](const QJsonObject& answer) {
             // The answer's "status" and "is_login" do not matter here.
-            const QJsonValue token = answer.value(QLatin1String("uptoken"));
+            const std::optional<QString> token = tokenOf(answer);
             UserDefaults& defaults = env::defaults();
-            if (token.isString())
-                defaults.set(QStringLiteral("uptoken"), token.toString());
+            if (token)
+                defaults.set(QStringLiteral("uptoken"), *token);
             else
                 defaults.remove(QStringLiteral("uptoken"));
             registerHeldToken();
             const double serverNow = env::clock().now() + static_cast<double>(ServerTimeOffset::read());
             defaults.set(QStringLiteral("uptokenTimestamp"), GetUrl::timestampText(serverNow));
             if (success)
-                success(token.isString() ? token.toString() : QString());
+                success(token.value_or(QString()));
         },
         [failure = std::move(failure)](const HttpError&) {
             if (failure)
@@ -189,7 +200,7 @@ void UploadImageTool::uploadImage(const QImage& image, Progress progress, Succes
                     uploader().putData(
                         data, uploadKey(), token,
                         [success, fail](const QString&, const ObjectStoreResult& result) {
-                            const QString stored = result.isStored() ? result.storedKey() : QString();
+                            const QString stored = storedKeyOf(result);
                             if (stored.isEmpty()) {
                                 fail();
                                 return;

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+
+struct ObjectStoreResult;
 
 // Puts pictures into the cloud object store: for each picture, a fresh upload token from the
 // API server, the picture as JPEG at the lowest quality, stored under a key of our own making
@@ -35,6 +39,12 @@ public:
     // Makes the upload token kept under "uptoken" the one the log scrubber hides, in place of
     // the one it hid before: a token is a secret for as long as it is held. Main thread.
     static void registerHeldToken();
+
+    // The upload token of a token answer: its "uptoken" when that is a text.
+    static std::optional<QString> tokenOf(const QJsonObject& answer);
+    // The key a picture was stored under: the store's "key" when it stored the picture, else
+    // an empty text.
+    static QString storedKeyOf(const ObjectStoreResult& result);
 
     // Today's local date, "yyyy-MM-dd".
     static QString getDateTimeString();

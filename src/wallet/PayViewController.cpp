@@ -4,6 +4,7 @@
 #include "platform/core/LogScrubber.h"
 #include "platform/core/ModelMapper.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SaturatedNumber.h"
 #include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -333,7 +334,7 @@ void PayViewController::PayPassword(const QString& password)
     const QPointer<QWidget> overlay = m_BG;
     auto self = std::static_pointer_cast<PayViewController>(shared_from_this());
 
-    const qint64 balance = m_yemonge ? std::llround(*m_yemonge * 100.0) : 0;
+    const qint64 balance = m_yemonge ? SaturatedNumber::fromDouble(std::round(*m_yemonge * 100.0)).value_or(0) : 0;
     if (amountInCents(m_money) > balance) {
         Toast::showText(view(), QString::fromUtf8(kInsufficientText), 1.0, [self, popup, overlay] {
             if (popup)

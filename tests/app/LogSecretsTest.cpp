@@ -72,7 +72,10 @@ TEST_F(LogSecretsTest, NeitherPasswordsNorTokensReachTheLog)
     driver().settle();
     server().answer(path("v3/vkt/api/balance_pay"), FakeResponse::dropped());
     ASSERT_TRUE(driver().tapKeys(payPassword));
-    ASSERT_TRUE(waitFor([&] { return driver().toastTexts().contains("网络请求超时"); }));
+    // The home tab's own requests, unanswered here, may fail with the same toast: wait for the
+    // payment's failure itself.
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path("v3/vkt/api/balance_pay")) == 1; }));
+    EXPECT_TRUE(driver().toastTexts().contains("网络请求超时"));
     scheduler().advance(2.0);
     drain();
     server().answerJson(path("v3/vkt/api/balance_pay"), {{"status", "true"}, {"msg", "支付成功"}, {"is_login", 1}});

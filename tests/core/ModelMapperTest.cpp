@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QJsonObject json(const char* text)
@@ -83,8 +85,10 @@ TEST(ModelMapperTest, NumericTextsAndNumbersFillNumberFields)
     EXPECT_EQ(r.extra.value("k").toInt(), 2);
     EXPECT_EQ(r.list.size(), 2);
 
-    // Too large for 64 bits, or not finite: unset rather than wrapped.
-    EXPECT_FALSE(ModelMapper::integer(QJsonValue(1e30)).has_value());
+    // Too large for 64 bits: held at the largest rather than wrapped. Not finite: unset.
+    const Record huge = Record::fromJson(json(R"({"id":1e30,"count":"-1e30"})"));
+    EXPECT_EQ(huge.ID, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(huge.count, -std::numeric_limits<qint64>::max());
     EXPECT_FALSE(ModelMapper::number(QJsonValue("inf")).has_value());
 }
 

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -91,6 +92,24 @@ TEST_F(UserDefaultsTest, TypedReadsOfOtherKindsAreEmpty)
     EXPECT_FALSE(defaults.contains("text"));
 }
 
+// The file is outside bytes: someone may have written reals and texts of any size into it.
+TEST_F(UserDefaultsTest, WholeNumbersFromAnEditedFileAreHeldWithinTheRange)
+{
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<plist version=\"1.0\"><dict>"
+            "<key>user_id</key><real>1e300</real>"
+            "<key>school_id</key><string>-1e300</string>"
+            "<key>page</key><string>99999999999999999999</string>"
+            "</dict></plist>\n");
+    f.close();
+    UserDefaults defaults(file());
+    EXPECT_EQ(defaults.integer("user_id"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(defaults.integer("school_id"), -std::numeric_limits<qint64>::max());
+    EXPECT_EQ(defaults.integer("page"), std::numeric_limits<qint64>::max());
+}
+
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
 {
     UserDefaults defaults(file());
@@ -129,4 +148,17 @@ TEST(PlistFileTest, ReadsTextsFromOtherWriters)
     f.write("not a plist");
     f.close();
     EXPECT_FALSE(PlistFile::readDictionary(path).has_value());
+}
+
+// Another writer's binary list whose key holds a NUL character (UTF-16 "a", U+0000, "b"): the
+// list is read, the key ending at the NUL, rather than the process being stopped.
+TEST(PlistFileTest, ABinaryListWithANulInAKeyIsRead)
+{
+    const QByteArray bytes = QByteArray("bplist00")
+                             + QByteArray::fromHex("d10102" "63006100000062" "5176" "080b12")
+                             + QByteArray::fromHex("000000000000" "0101" "0000000000000003"
+                                                   "0000000000000000" "0000000000000014");
+    const auto value = PlistFile::fromBytes(bytes);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->toMap(), (QVariantMap{{"a", "v"}}));
 }

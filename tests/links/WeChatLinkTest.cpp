@@ -65,6 +65,10 @@ TEST_F(WeChatLinkTest, TakesOnlyAnswersForTheRegisteredApplication)
         {"wxd930ea5d5a258f4f://pay/", false},
         {"wxd930ea5d5a258f4f://pay/?ret=", false},
         {"wxd930ea5d5a258f4f://pay/?ret=ok", false},
+        // A code past any code is a failure like any other, never a wrapped 0; a fraction is no code.
+        {"wxd930ea5d5a258f4f://pay/?ret=99999999999", true, WeChatResponse::Kind::Pay, 2147483647},
+        {"wxd930ea5d5a258f4f://pay/?ret=-4294967296", true, WeChatResponse::Kind::Pay, -2147483647 - 1},
+        {"wxd930ea5d5a258f4f://pay/?ret=0.5", false},
         {"wxd930ea5d5a258f4e://pay/?ret=0", false},
         {"wxd930ea5d5a258f4fx://pay/?ret=0", false},
         {"wxwxd930ea5d5a258f4f://pay/?ret=0", false},

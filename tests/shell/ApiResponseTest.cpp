@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 QJsonObject json(const char* text)
 {
@@ -36,6 +38,11 @@ TEST(ApiResponseTest, IsLoginReadsNumbersAndNumericTexts)
         {R"({"is_login":"yes"})", 0},
         {R"({"is_login":null})", 0},
         {R"({})", 0},
+        // Past the range of a whole number: held at its ends, never a cast out of range.
+        {R"({"is_login":1e300})", std::numeric_limits<qint64>::max()},
+        {R"({"is_login":-1e300})", -std::numeric_limits<qint64>::max()},
+        {R"({"is_login":"99999999999999999999"})", std::numeric_limits<qint64>::max()},
+        {R"({"is_login":0.5})", 0},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(ApiResponse::isLogin(json(text)), expected) << text;

@@ -310,6 +310,28 @@ TEST_F(RemoteImageLoaderTest, LargePicturesAreScaledDownKeepingTheirShape)
     }
 }
 
+// A side never goes below a pixel: a picture a pixel wide or high is cut shorter instead, so
+// that no shape of picture passes the bound.
+TEST_F(RemoteImageLoaderTest, ThinPicturesAreKeptWithinTheBoundToo)
+{
+    const struct {
+        QSize picture;
+        QSize decoded;
+    } cases[] = {
+        {{1, 5000}, {1, 100}},
+        {{5000, 1}, {100, 1}},
+        {{3, 5000}, {1, 100}},
+        {{40, 250}, {4, 25}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.picture.width()).arg(c.picture.height()).toStdString());
+        for (const char* format : {"PNG", "BMP"}) {
+            const QImage image = RemoteImageLoader::decode(encoded(picture(c.picture.width(), c.picture.height()), format), 100);
+            EXPECT_EQ(image.size(), c.decoded) << format;
+        }
+    }
+}
+
 TEST_F(RemoteImageLoaderTest, PictureUrlsNeverReachTheLog)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("quillora.*=true"));

@@ -1,5 +1,7 @@
 #include "platform/core/ModelMapper.h"
 
+#include "platform/core/SaturatedNumber.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -75,16 +77,7 @@ std::optional<double> number(const QJsonValue& value)
 
 std::optional<qint64> integer(const QJsonValue& value)
 {
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 whole = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return whole;
-    }
-    const auto d = number(value);
-    if (!d || std::fabs(*d) > kInt64Limit)
-        return std::nullopt;
-    return static_cast<qint64>(std::trunc(*d));
+    return SaturatedNumber::fromJson(value);
 }
 
 QList<QJsonObject> objects(const QJsonValue& data)

@@ -17,6 +17,7 @@
 //   - texts stay texts; numbers become texts with every digit and no exponent (12345678, never
 //     1.23457e+07); true and false become "1" and "0";
 //   - numbers and numeric texts become whole numbers or doubles; other texts leave them unset;
+//     whole numbers are read with saturation (1e300 is the largest qint64, never a wrap);
 //   - a missing or null key, or a value of a type the field cannot take (an object for a text,
 //     a word for a number), leaves the field as it was: unset for `std::optional` fields.
 // A model never fails on a type.

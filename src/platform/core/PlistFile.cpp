@@ -148,6 +148,27 @@ QVariant fromNode(plist_t node)
     }
 }
 
+// The tree of a property list in memory. libplist keeps the NUL characters of a binary list's
+// texts, in keys too, and stops the whole process when such a key is read; written out as XML
+// and read back, every text ends at its first NUL. A binary list is read that way.
+PlistPtr parsed(const QByteArray& bytes)
+{
+    const auto size = static_cast<uint32_t>(bytes.size());
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), size, &root);
+    PlistPtr tree(root);
+    if (!tree || !plist_is_binary(bytes.constData(), size))
+        return tree;
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(tree.get(), &xml, &length);
+    plist_t again = nullptr;
+    if (xml)
+        plist_from_xml(xml, length, &again);
+    plist_to_xml_free(xml);
+    return PlistPtr(again);
+}
+
 }  // namespace
 
 namespace PlistFile {
@@ -156,12 +177,10 @@ std::optional<QVariant> fromBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+    const PlistPtr root = parsed(bytes);
     if (!root)
         return std::nullopt;
-    PlistPtr owner(root);
-    return fromNode(root);
+    return fromNode(root.get());
 }
 
 QByteArray toXml(const QVariant& value)

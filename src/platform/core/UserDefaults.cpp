@@ -1,6 +1,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include "platform/core/PlistFile.h"
+#include "platform/core/SaturatedNumber.h"
 
 #include <QLoggingCategory>
 #include <QMutexLocker>
@@ -94,17 +95,7 @@ qint64 UserDefaults::integer(const QString& key) const
     const auto v = object(key);
     if (!v || isNullValue(*v))
         return 0;
-    if (v->typeId() == QMetaType::Double || v->typeId() == QMetaType::Float)
-        return static_cast<qint64>(v->toDouble());
-    if (isNumber(*v))
-        return v->toLongLong();
-    if (v->typeId() == QMetaType::QString) {
-        const QString text = v->toString().trimmed();
-        bool ok = false;
-        const qint64 whole = text.toLongLong(&ok);
-        return ok ? whole : static_cast<qint64>(text.toDouble());
-    }
-    return 0;
+    return SaturatedNumber::fromVariant(*v).value_or(0);
 }
 
 bool UserDefaults::boolean(const QString& key) const

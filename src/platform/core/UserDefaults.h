@@ -23,7 +23,8 @@ public:
     bool isNull(const QString& key) const;
 
     // Typed reads; a missing key, a null or a value of another kind reads as empty, 0 or false
-    // (a number reads as its text, a numeric text as its number).
+    // (a number reads as its text, a numeric text as its number; whole numbers are read with
+    // saturation).
     QString string(const QString& key) const;
     double number(const QString& key) const;
     qint64 integer(const QString& key) const;

@@ -1,5 +1,7 @@
 #include "platform/links/WeChatLink.h"
 
+#include "platform/core/SaturatedNumber.h"
+
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -26,10 +28,10 @@ bool WeChatLink::handleOpenURL(const QUrl& url, WeChatLinkDelegate* delegate) co
         return false;
 
     const QUrlQuery query(url);
-    bool ok = false;
-    response.errCode = query.queryItemValue(QStringLiteral("ret"), QUrl::FullyDecoded).trimmed().toInt(&ok);
-    if (!ok)
+    const auto code = SaturatedNumber::integerText(query.queryItemValue(QStringLiteral("ret"), QUrl::FullyDecoded));
+    if (!code)
         return false;
+    response.errCode = SaturatedNumber::toInt(*code);
     response.errStr = query.queryItemValue(QStringLiteral("errStr"), QUrl::FullyDecoded);
 
     if (delegate)

@@ -21,9 +21,17 @@ ObjectStoreResult resultOf(const HttpResult& http)
         result.errorText = http.errorText;
         return result;
     }
-    result.status = http.status;
+    return ObjectStoreResult::fromAnswer(http.status, http.body);
+}
+
+}  // namespace
+
+ObjectStoreResult ObjectStoreResult::fromAnswer(int status, const QByteArray& body)
+{
+    ObjectStoreResult result;
+    result.status = status;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(http.body, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error == QJsonParseError::NoError && document.isObject())
         result.answer = document.object();
     if (result.status != 200)
@@ -32,8 +40,6 @@ ObjectStoreResult resultOf(const HttpResult& http)
         result.errorText = QStringLiteral("no JSON answer");
     return result;
 }
-
-}  // namespace
 
 QString ObjectStoreResult::storedKey() const
 {

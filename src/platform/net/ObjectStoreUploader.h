@@ -17,6 +17,9 @@ struct ObjectStoreResult {
     bool isStored() const { return status == 200 && answer.has_value(); }
     // The answer's "key" (the key the picture is stored under), or an empty text.
     QString storedKey() const;
+
+    // What an answer that arrived says: its HTTP status and body as the store sent them.
+    static ObjectStoreResult fromAnswer(int status, const QByteArray& body);
 };
 
 // The cloud object store's form upload: a multipart POST to the upload URL with the fields

@@ -20,8 +20,10 @@
 #include <QVariant>
 #include <QtGui/QImageReader>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcImages, "quillora.net.images")
 
@@ -57,6 +59,23 @@ void deliver(const Waiter& waiter, const QImage& image)
     // The setter may have let the view go.
     if (waiter.completion && (!waiter.bound || waiter.view))
         waiter.completion(image);
+}
+
+// The size of a picture of `size` scaled down to at most `maxPixelCount` pixels, keeping its
+// aspect ratio as far as whole pixels allow; none when it is within the bound already. A side
+// is never less than a pixel, so a picture a pixel wide is cut shorter rather than narrower.
+std::optional<QSize> boundedSize(const QSize& size, qint64 maxPixelCount)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (maxPixelCount <= 0 || pixels <= maxPixelCount)
+        return std::nullopt;
+    const double scale = std::sqrt(double(maxPixelCount) / double(pixels));
+    const int width = std::max(1, int(size.width() * scale));
+    const int height = std::max(1, int(size.height() * scale));
+    if (qint64(width) * height <= maxPixelCount)
+        return QSize(width, height);
+    return width == 1 ? QSize(1, int(std::min<qint64>(height, maxPixelCount)))
+                      : QSize(int(std::min<qint64>(width, maxPixelCount)), 1);
 }
 
 QByteArray readFile(const QString& path)
@@ -142,24 +161,15 @@ QImage RemoteImageLoader::decode(const QByteArray& bytes, qint64 maxPixelCount)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty()) {
-        const qint64 pixels = qint64(size.width()) * size.height();
-        if (maxPixelCount > 0 && pixels > maxPixelCount) {
-            const double scale = std::sqrt(double(maxPixelCount) / double(pixels));
-            reader.setScaledSize(QSize(std::max(1, int(size.width() * scale)),
-                                       std::max(1, int(size.height() * scale))));
-        }
+        if (const auto bounded = boundedSize(size, maxPixelCount))
+            reader.setScaledSize(*bounded);
     }
     QImage image = reader.read();
     if (image.isNull())
         return {};
     // A reader that could not tell the size beforehand: bound the result now.
-    const qint64 pixels = qint64(image.width()) * image.height();
-    if (maxPixelCount > 0 && pixels > maxPixelCount) {
-        const double scale = std::sqrt(double(maxPixelCount) / double(pixels));
-        image = image.scaled(std::max(1, int(image.width() * scale)),
-                             std::max(1, int(image.height() * scale)), Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
-    }
+    if (const auto bounded = boundedSize(image.size(), maxPixelCount))
+        image = image.scaled(*bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
