@@ -35,6 +35,10 @@ using namespace Task_DetailsViews;
 
 namespace {
 
+// The comment area makes a row of views per comment, outside any table: it shows the newest
+// comments (the list's first) up to this many.
+constexpr qsizetype kMostCommentRows = 100;
+
 QString hint()
 {
     return QString::fromUtf8(Task_DetailsLogic::kCommentHint);
@@ -189,7 +193,8 @@ void Task_DetailsViewController::addTanleView()
 
     if (!m_commentArry.isEmpty()) {
         double y = 0;
-        for (int i = 0; i < m_commentArry.size(); ++i) {
+        const int shown = int(std::min(m_commentArry.size(), kMostCommentRows));
+        for (int i = 0; i < shown; ++i) {
             setVIewWithModel(m_commentArry.at(i), y, i);
             y += commentRowHeight(m_commentArry.at(i));
         }

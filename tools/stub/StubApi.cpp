@@ -19,11 +19,16 @@ namespace {
 const char* const kPrefix = "/index.php/";
 }  // namespace
 
-StubApi::StubApi(const QString& answersFile)
+StubApi::StubApi(const QString& answersFile, const QString& pictureBase)
 {
     QFile file(answersFile);
     if (file.open(QIODevice::ReadOnly))
         m_sample = QJsonDocument::fromJson(file.readAll()).object();
+    if (!pictureBase.isEmpty()) {
+        QJsonObject wallet = m_sample.value("wallet").toObject();
+        wallet.insert("qiniu_url", pictureBase);
+        m_sample.insert("wallet", wallet);
+    }
 
     m_accounts = std::make_unique<StubAccounts>(m_world, m_sample);
     m_wallet = std::make_unique<StubWallet>(m_world, m_sample);

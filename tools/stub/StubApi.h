@@ -22,7 +22,9 @@ class StubApi {
 public:
     using Query = StubQuery;
 
-    explicit StubApi(const QString& answersFile);
+    // `pictureBase` ("http://localhost:PORT/"), when given, is where the answers say pictures
+    // are: the picture store the stub runs beside the API.
+    explicit StubApi(const QString& answersFile, const QString& pictureBase = QString());
     ~StubApi();
 
     // `base` is "https://" + the Host header: the URL the client signed with. `form` holds the

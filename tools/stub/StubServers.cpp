@@ -3,15 +3,17 @@
 #include "StubAccounts.h"
 #include "StubApi.h"
 #include "StubDns.h"
+#include "StubHostile.h"
 #include "StubStore.h"
 
 #include <QJsonDocument>
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
-#include <exception>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -49,6 +51,33 @@ StubApi::Query formOf(const httplib::Request& request)
     return form;
 }
 
+// Sends an answer: after its delay, its status and body, or a connection that closes before or in
+// the middle of the body it announced.
+void send(httplib::Response& response, const StubHostile::Answer& answer)
+{
+    if (answer.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+    response.status = answer.status;
+    const std::string body = answer.body.toStdString();
+    if (answer.drop == StubHostile::Answer::Drop::None) {
+        response.set_content(body, answer.contentType.toStdString());
+        return;
+    }
+    const size_t sent = answer.drop == StubHostile::Answer::Drop::InBody ? body.size() / 2 : 0;
+    response.set_content_provider(std::max<size_t>(body.size(), 1), answer.contentType.toStdString(),
+                                  [body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                      if (offset >= sent)
+                                          return false;
+                                      sink.write(body.data() + offset, sent - offset);
+                                      return true;
+                                  });
+}
+
+QString requestName(const httplib::Request& request)
+{
+    return QString::fromStdString(request.method + ' ' + request.path);
+}
+
 template <typename Server>
 int bind(Server& server, int port)
 {
@@ -70,8 +99,8 @@ bool waitUntilListening(Server& server)
 
 StubServers::StubServers(Options options)
     : m_options(std::move(options))
-    , m_api(std::make_unique<StubApi>(m_options.answersFile))
     , m_store(std::make_unique<StubStore>(m_options.dataDir + "/pictures"))
+    , m_hostile(m_options.hostileSeed ? std::make_unique<StubHostile>(*m_options.hostileSeed) : nullptr)
 {
 }
 
@@ -119,15 +148,20 @@ bool StubServers::start(int apiPort, int storePort, int dnsPort)
                         answer.value("status").toString().toUtf8().constData());
             std::fflush(stdout);
         }
+        if (m_hostile)
+            return send(response, m_hostile->api(requestName(request), answer));
         response.set_content(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(),
                              "application/json; charset=utf-8");
     };
     // The user agreement: a page, not a JSON answer, fetched without a signature.
-    m_apiServer->Get("/index.php/v3/vkt/index/user_view", [log](const httplib::Request&, httplib::Response& response) {
+    m_apiServer->Get("/index.php/v3/vkt/index/user_view", [this, log](const httplib::Request& request,
+                                                                      httplib::Response& response) {
         if (log) {
             std::printf("api   GET /index.php/v3/vkt/index/user_view -> page\n");
             std::fflush(stdout);
         }
+        if (m_hostile)
+            return send(response, m_hostile->page(requestName(request), StubAccounts::agreementPage()));
         response.set_content(StubAccounts::agreementPage().toStdString(), "text/html; charset=utf-8");
     });
     m_apiServer->Get(".*", serveApi);
@@ -146,6 +180,8 @@ bool StubServers::start(int apiPort, int storePort, int dnsPort)
             std::printf("store POST /upload -> %d\n", status);
             std::fflush(stdout);
         }
+        if (m_hostile)
+            return send(response, m_hostile->upload(requestName(request), status, body));
         response.status = status;
         response.set_content(body.toStdString(), "application/json");
     });
@@ -157,6 +193,10 @@ bool StubServers::start(int apiPort, int storePort, int dnsPort)
             ? QString()
             : QString::fromStdString(httplib::detail::decode_url(target.substr(question + 1), false));
         const auto bytes = m_store->picture(QString::fromStdString(request.matches[1]), query);
+        if (m_hostile) {
+            const QByteArray type = bytes && bytes->startsWith("\x89PNG") ? "image/png" : "image/jpeg";
+            return send(response, m_hostile->picture(QString::fromStdString("GET " + target), bytes, type));
+        }
         if (!bytes) {
             response.status = 404;
             return;
@@ -169,6 +209,8 @@ bool StubServers::start(int apiPort, int storePort, int dnsPort)
     m_storePort = bind(*m_storeServer, storePort);
     if (m_apiPort <= 0 || m_storePort <= 0)
         return false;
+    // The answers name the picture store by the port it got.
+    m_api = std::make_unique<StubApi>(m_options.answersFile, QString("http://localhost:%1/").arg(m_storePort));
     m_apiThread = std::thread([this] { m_apiServer->listen_after_bind(); });
     m_storeThread = std::thread([this] { m_storeServer->listen_after_bind(); });
     return waitUntilListening(*m_apiServer) && waitUntilListening(*m_storeServer);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace httplib {
@@ -13,6 +14,7 @@ class SSLServer;
 
 class StubApi;
 class StubDns;
+class StubHostile;
 class StubStore;
 
 // The sample API server (HTTPS), picture store (HTTP) and DNS server (UDP) on 127.0.0.1, each on
@@ -25,6 +27,8 @@ public:
         QString answersFile;      // the sample answers
         QString dataDir;          // where uploaded pictures are kept
         bool log = false;         // one line per request on standard output
+        // With a seed, every answer is mutated the way a hostile server answers (StubHostile).
+        std::optional<quint64> hostileSeed = std::nullopt;
     };
 
     explicit StubServers(Options options);
@@ -51,6 +55,7 @@ private:
     Options m_options;
     std::unique_ptr<StubApi> m_api;
     std::unique_ptr<StubStore> m_store;
+    std::unique_ptr<StubHostile> m_hostile;
     std::unique_ptr<httplib::SSLServer> m_apiServer;
     std::unique_ptr<httplib::Server> m_storeServer;
     std::unique_ptr<StubDns> m_dns;

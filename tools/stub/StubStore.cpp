@@ -92,10 +92,15 @@ std::optional<QByteArray> StubStore::samplePicture(const QString& key)
         painter.drawEllipse(QRectF(size.width() * 0.35, size.height() * 0.7, size.width() * 0.9, size.height() * 0.7));
     }
     painter.end();
+    return encoded(image, "PNG");
+}
+
+QByteArray StubStore::encoded(const QImage& image, const char* format, int quality)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format, quality);
     return bytes;
 }
 
@@ -125,9 +130,5 @@ QByteArray StubStore::thumbnail(const QByteArray& bytes, const QString& query)
     } else {
         return bytes;
     }
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    result.save(&buffer, "JPEG", 85);
-    return out;
+    return encoded(result, "JPEG", 85);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -19,6 +20,8 @@ public:
     // any other query gives the stored bytes.
     std::optional<QByteArray> picture(const QString& key, const QString& query) const;
     static QByteArray thumbnail(const QByteArray& bytes, const QString& query);
+    // The picture's bytes in a file format ("PNG", "JPEG"); `quality` as QImage::save takes it.
+    static QByteArray encoded(const QImage& image, const char* format, int quality = -1);
 
 private:
     static bool validKey(const QString& key);

@@ -80,7 +80,8 @@ Toast::Toast(QWidget* host, const QPixmap& image, const QString& text, std::func
     m_label->setObjectName("toastText");
     m_label->setFont(systemFont(14));
     m_label->setTextAlignment(Qt::AlignHCenter);
-    m_label->setNumberOfLines(0);
+    // Never taller than the window: a message of any length is laid out in bounded time.
+    fitLinesTo(host->height());
     m_label->setTextColor(Qt::white);
     m_label->setVisible(!text.isEmpty());
 }
@@ -101,13 +102,15 @@ void Toast::layoutOver(QWidget* view, int yOffset)
     QWidget* host = parentWidget();
     const QRect area = (view == host) ? host->rect() : QRect(view->mapTo(host, QPoint(0, 0)), view->size());
     const int maxContent = std::max(0, area.width() - 2 * kOuterMargin - 2 * kMargin);
+    const QSize imageSize = m_image.isNull() ? QSize() : m_image.deviceIndependentSize().toSize();
 
     QSize textSize;
     if (!m_label->text().isEmpty()) {
+        const int imageHeight = m_image.isNull() ? 0 : imageSize.height() + kImageGap;
+        fitLinesTo(std::min(area.height(), host->height()) - imageHeight);
         const QSize needed = m_label->sizeThatFits(maxContent);
         textSize = QSize(std::min(needed.width() + 2, maxContent), needed.height());
     }
-    QSize imageSize = m_image.isNull() ? QSize() : m_image.deviceIndependentSize().toSize();
     const int gap = (!m_image.isNull() && !textSize.isEmpty()) ? kImageGap : 0;
     const int contentWidth = std::max(textSize.width(), imageSize.width());
     const int contentHeight = imageSize.height() + gap + textSize.height();
@@ -117,6 +120,13 @@ void Toast::layoutOver(QWidget* view, int yOffset)
                 box.width(), box.height());
     m_label->setGeometry(kMargin + (contentWidth - textSize.width()) / 2, kMargin + imageSize.height() + gap,
                          textSize.width(), textSize.height());
+}
+
+void Toast::fitLinesTo(int height)
+{
+    const int textHeight = height - 2 * kOuterMargin - 2 * kMargin;
+    const double lineHeight = QFontMetricsF(m_label->font()).lineSpacing();
+    m_label->setNumberOfLines(std::max(1, int(textHeight / lineHeight)));
 }
 
 void Toast::dismiss()

@@ -50,6 +50,8 @@ private:
     static Toast* present(QWidget* view, const QPixmap& image, const QString& text, double seconds,
                           std::function<void()> completion, int yOffset = 0);
     void layoutOver(QWidget* view, int yOffset);
+    // Wraps the text to as many lines as a box `height` pixels high holds.
+    void fitLinesTo(int height);
 
     QPixmap m_image;
     Label* m_label;

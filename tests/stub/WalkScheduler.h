@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/Scheduler.h"
+#include "support/VirtualScheduler.h"
+
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
+// The walk's scheduler: the test's virtual time for the main thread (timers, the main queue),
+// and a real thread pool for background work, as in the application, so that a picture
+// decoded in the background does not count as time the screen was frozen, and work that ends
+// on another thread ends there. It counts the background tasks still running.
+class WalkScheduler final : public Scheduler {
+public:
+    explicit WalkScheduler(std::shared_ptr<VirtualScheduler> time) : m_time(std::move(time)) {}
+    ~WalkScheduler() override { m_pool.waitForDone(); }
+
+    std::shared_ptr<TimerHandle> after(double seconds, Task task) override { return m_time->after(seconds, std::move(task)); }
+    std::shared_ptr<TimerHandle> every(double seconds, Task task) override { return m_time->every(seconds, std::move(task)); }
+    void main(Task task) override { m_time->main(std::move(task)); }
+    void background(Task task) override
+    {
+        ++*m_running;
+        m_pool.start([running = m_running, task = std::move(task)] {
+            task();
+            --*running;
+        });
+    }
+
+    int backgroundRunning() const { return m_running->load(); }
+    void waitForBackground() { m_pool.waitForDone(); }
+
+private:
+    std::shared_ptr<VirtualScheduler> m_time;
+    std::shared_ptr<std::atomic<int>> m_running = std::make_shared<std::atomic<int>>(0);
+    QThreadPool m_pool;
+};
