@@ -80,8 +80,6 @@ Toast::Toast(QWidget* host, const QPixmap& image, const QString& text, std::func
     m_label->setObjectName("toastText");
     m_label->setFont(systemFont(14));
     m_label->setTextAlignment(Qt::AlignHCenter);
-    // Never taller than the window: a message of any length is laid out in bounded time.
-    fitLinesTo(host->height());
     m_label->setTextColor(Qt::white);
     m_label->setVisible(!text.isEmpty());
 }
@@ -107,6 +105,7 @@ void Toast::layoutOver(QWidget* view, int yOffset)
     QSize textSize;
     if (!m_label->text().isEmpty()) {
         const int imageHeight = m_image.isNull() ? 0 : imageSize.height() + kImageGap;
+        // Never taller than the window: a message of any length is laid out in bounded time.
         fitLinesTo(std::min(area.height(), host->height()) - imageHeight);
         const QSize needed = m_label->sizeThatFits(maxContent);
         textSize = QSize(std::min(needed.width() + 2, maxContent), needed.height());
