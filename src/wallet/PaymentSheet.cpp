@@ -18,6 +18,9 @@ void ask(const QString& title, std::function<void(bool pay)> decide)
         decide(false);
         return;
     }
+    // On a phone the provider's application takes the whole screen, the keyboard with it: the
+    // sheet in its place must not open under the keyboard of an amount still being typed.
+    top->endEditing();
     auto sheet = AlertController::create(title, QString(), AlertController::Style::ActionSheet);
     sheet->addAction(QStringLiteral("支付"), AlertAction::Style::Default, [decide] { decide(true); });
     sheet->addAction(QStringLiteral("取消"), AlertAction::Style::Cancel, [decide] { decide(false); });

@@ -1,6 +1,10 @@
 #include "WalletScreenTest.h"
 
+#include "platform/links/LocalAlipayLink.h"
+#include "support/StubScripts.h"
 #include "support/WithLocalStub.h"
+#include "wallet/PaymentSheet.h"
+#include "wallet/ProviderNotice.h"
 
 namespace {
 
@@ -60,4 +64,45 @@ TEST_F(StubPaymentTest, TheStubsOrdersReachTheProviders)
     ASSERT_TRUE(waitFor([&] { return weChat->payRequests.size() == 1; }));
     EXPECT_FALSE(weChat->payRequests[0].prepayId.isEmpty());
     EXPECT_EQ(driver().toastTexts(), QStringList{"OK"});
+}
+
+TEST_F(StubPaymentTest, ARechargeByAlipayWithTheRunProfilesKeyIsPaidAndCredited)
+{
+    // The merchant values of a run profile made as scripts/run makes it, and the Alipay of this
+    // machine as the client wires it: it checks the order's signature, asks in the window, comes
+    // back through the URL entry and tells the stub of the order paid.
+    const QString profile = tempPath("stub/run.ini");
+    const auto made = StubScripts::runProfile(profile);
+    ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
+    const Settings run(profile);
+    for (const char* key : {"alipay/partner", "alipay/seller", "alipay/private_key", "alipay/show_url"})
+        settings().setValue(key, run.string(key));
+    auto localAlipay = std::make_shared<LocalAlipayLink>(settings());
+    localAlipay->setOpenUrl([this](const QString& url) { appDelegate().openURL(QUrl(url)); });
+    environment().alipay = localAlipay;
+    PaymentSheet::attach(environment());
+    ProviderNotice::attach(environment());
+    const auto balance = [this] { return request("v3/vkt/api/user").value("data").toObject().value("balance"); };
+    ASSERT_EQ(balance(), QJsonValue("235.50"));
+
+    std::shared_ptr<BaseviewController> wallet;
+    auto screen = pushRechargeScreen(wallet);
+    ASSERT_TRUE(driver().tap(screen->tf()));
+    typeDigits("50");
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(waitFor([&] {
+        const auto sheet = driver().alert();
+        return sheet && sheet->actionSheet && sheet->title == "支付宝支付";
+    })) << "Alipay never asked: the order was not signed, or its signature did not verify";
+    look("alipay-asks");
+    ASSERT_TRUE(driver().tapAlertAction("支付"));
+
+    ASSERT_TRUE(waitFor([&] { return driver().alert() && !driver().alert()->actionSheet; }));
+    EXPECT_EQ(driver().alert()->title, "支付结果");
+    EXPECT_EQ(driver().alert()->message, "支付结果：成功！");
+    look("paid");
+    ASSERT_TRUE(driver().tapAlertAction("OK"));
+    ASSERT_TRUE(waitFor([&] { return nav->topViewController() == wallet; }));
+    EXPECT_TRUE(waitFor([&] { return balance() == QJsonValue("285.50"); }, 10000));
+    environment().alipay.reset();
 }

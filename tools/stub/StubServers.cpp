@@ -81,6 +81,13 @@ QString requestName(const httplib::Request& request)
 template <typename Server>
 int bind(Server& server, int port)
 {
+    // SO_REUSEADDR alone: a port that the last run left in TIME_WAIT binds again, one that a
+    // running stub listens on does not (httplib's default, SO_REUSEPORT, would let a second stub
+    // share the port with the first and take half of its connections).
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (port == 0)
         return server.bind_to_any_port("127.0.0.1");
     return server.bind_to_port("127.0.0.1", port) ? port : -1;

@@ -46,7 +46,11 @@ int main(int argc, char** argv)
                          hostileSeed});
     if (!servers.start(option(args, "--api-port", "8443").toInt(), option(args, "--store-port", "8081").toInt(),
                        option(args, "--dns-port", "5353").toInt())) {
-        std::fprintf(stderr, "quillora-stub: cannot start (certificate, key or ports)\n");
+        std::fprintf(stderr,
+                     "quillora-stub: cannot start: the certificate or its key cannot be read, or one of the "
+                     "ports is taken (API %s, pictures %s, DNS %s)\n",
+                     qPrintable(option(args, "--api-port", "8443")), qPrintable(option(args, "--store-port", "8081")),
+                     qPrintable(option(args, "--dns-port", "5353")));
         return 1;
     }
     g_servers = &servers;
