@@ -2,47 +2,17 @@
 // first screen, paints it and ends, also while that screen's requests are on their way.
 #include "platform/core/UserDefaults.h"
 #include "support/FakeApiServer.h"
+#include "support/ProcessRun.h"
 #include "support/TestCertificates.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Ended {
-    bool inTime = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs a program headless and waits up to 30 seconds for it to end (killing it after that).
-Ended runToEnd(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Ended ended;
-    if (!process.waitForStarted())
-        return ended;
-    ended.inTime = process.waitForFinished(30000);
-    if (!ended.inTime) {
-        process.kill();
-        process.waitForFinished();
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-        ended.exitCode = process.exitCode();
-    }
-    ended.out = QString::fromUtf8(process.readAllStandardOutput());
-    ended.err = QString::fromUtf8(process.readAllStandardError());
-    return ended;
-}
 
 struct FirstScreenCase {
     const char* screen;  // what --exit-when-shown waits for
@@ -93,7 +63,7 @@ TEST_P(ClientProcessTest, ReachesItsFirstScreenPaintsItAndEndsWithRequestsOnThei
     // The home tab's counters are still on their way when the tab bar is painted.
     m_server.hold(path("v3/vkt/api/index"));
 
-    const Ended client = runToEnd(QStringLiteral(QUILLORA_CLIENT),
+    const ProcessRun client = ProcessRun::toEnd(QStringLiteral(QUILLORA_CLIENT),
                                   {"--config", writeProfile(), "--exit-when-shown", c.screen});
     EXPECT_TRUE(client.out.startsWith(QStringLiteral("first paint of %1 at ").arg(c.screen)))
         << client.out.toStdString() << client.err.toStdString();
@@ -126,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(FirstScreens, ClientProcessTest,
 // there, it never runs, and the process ends.
 TEST(ClientEndTest, CallsStillQueuedAtTheEndAreDroppedAndTheProcessEnds)
 {
-    const Ended program = runToEnd(QStringLiteral(QUILLORA_QUIT_WITH_QUEUED_WORK), {});
+    const ProcessRun program = ProcessRun::toEnd(QStringLiteral(QUILLORA_QUIT_WITH_QUEUED_WORK), {});
     ASSERT_TRUE(program.inTime) << "the program did not end";
     EXPECT_EQ(program.exitCode, 0);
     EXPECT_EQ(program.out, "dropped\n");

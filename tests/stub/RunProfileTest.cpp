@@ -59,8 +59,8 @@ TEST(RunProfileTest, ANewProfileHoldsAnAlipayKeyTheClientSignsWith)
     QTemporaryDir folder;
     const QString profile = folder.filePath("stub/run.ini");
     const auto made = StubScripts::runProfile(profile);
-    ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
-    EXPECT_EQ(made.errors, "");
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.err, "");
     EXPECT_EQ(QFile::permissions(profile) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
 
@@ -78,7 +78,7 @@ TEST(RunProfileTest, ANewProfileHoldsAnAlipayKeyTheClientSignsWith)
     const QStringList before = lines(profile);
     const auto again = StubScripts::runProfile(profile);
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_EQ(again.errors, "");
+    EXPECT_EQ(again.err, "");
     EXPECT_EQ(lines(profile), before);
 }
 
@@ -110,9 +110,9 @@ TEST(RunProfileTest, AnEarlierProfileWhoseKeyTheClientCannotReadGetsANewOne)
 
         const auto mended = StubScripts::runProfile(profile);
         EXPECT_EQ(mended.exitCode, 0);
-        EXPECT_TRUE(mended.errors.contains("the Alipay key in " + profile + " was not one the client can read"))
-            << mended.errors.toStdString();
-        EXPECT_FALSE(c.key.size() > 8 && mended.errors.contains(c.key.left(8))) << "the key is never printed";
+        EXPECT_TRUE(mended.err.contains("the Alipay key in " + profile + " was not one the client can read"))
+            << mended.err.toStdString();
+        EXPECT_FALSE(c.key.size() > 8 && mended.err.contains(c.key.left(8))) << "the key is never printed";
         EXPECT_TRUE(clientSignsWith(profile));
         EXPECT_EQ(withoutKey(lines(profile)), withoutKey(earlier));
     }

@@ -54,7 +54,7 @@ TEST(SecondRunTest, TheTakenPortsAreNamedBeforeAnythingStarts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         const auto run = StubScripts::portsFree(c.api, c.store, c.dns);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         if (c.message.isEmpty())
             EXPECT_EQ(run.out, "");
         else

@@ -73,7 +73,7 @@ TEST_F(StubPaymentTest, ARechargeByAlipayWithTheRunProfilesKeyIsPaidAndCredited)
     // back through the URL entry and tells the stub of the order paid.
     const QString profile = tempPath("stub/run.ini");
     const auto made = StubScripts::runProfile(profile);
-    ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const Settings run(profile);
     for (const char* key : {"alipay/partner", "alipay/seller", "alipay/private_key", "alipay/show_url"})
         settings().setValue(key, run.string(key));
