@@ -186,6 +186,13 @@ TEST_F(SceneWriterTest, OnlyAWidgetThatPaintsAnOpaqueFillOrPictureCoversWhatLies
         image.fill(color);
         return QPixmap::fromImage(image);
     };
+    const auto paletteFilled = [](const QColor& color) {
+        return [color](QWidget* parent) {
+            auto* view = new QWidget(parent);
+            fillBackground(view, color);
+            return view;
+        };
+    };
     struct Case {
         const char* name;
         std::function<QWidget*(QWidget* parent)> make;
@@ -198,22 +205,10 @@ TEST_F(SceneWriterTest, OnlyAWidgetThatPaintsAnOpaqueFillOrPictureCoversWhatLies
         {"a view whose colour is invalid", [](QWidget* parent) { return new ColorView(QColor(), parent); }, false},
         {"a view filled with a colour one sees through",
          [](QWidget* parent) { return new ColorView(QColor(0xff, 0xff, 0xff, 254), parent); }, false},
-        {"a view that fills itself with a transparent palette colour",
-         [](QWidget* parent) {
-             auto* view = new QWidget(parent);
-             fillBackground(view, Qt::transparent);
-             return view;
-         },
-         false},
+        {"a view that fills itself with a transparent palette colour", paletteFilled(Qt::transparent), false},
         {"an image view with a picture one sees through",
          [&](QWidget* parent) { return new ImageView(picture(QImage::Format_ARGB32, Qt::transparent), parent); }, false},
-        {"a view that fills itself with an opaque palette colour",
-         [](QWidget* parent) {
-             auto* view = new QWidget(parent);
-             fillBackground(view, Qt::white);
-             return view;
-         },
-         true},
+        {"a view that fills itself with an opaque palette colour", paletteFilled(Qt::white), true},
         {"a button with an opaque background",
          [](QWidget* parent) {
              auto* button = new Button(Button::Kind::Custom, parent);
