@@ -1,7 +1,9 @@
 #include "platform/ui/AttributedLabel.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ColorView.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SceneWriter.h"
@@ -175,6 +177,61 @@ TEST_F(SceneWriterTest, AWidgetIsCoveredOnlyWhenOpaqueWidgetsPaintedLaterHideAll
     panel->setBackgroundColor(Qt::white);
     panel->lower();  // painted before the label
     EXPECT_FALSE(entry("hidden")["covered"].toBool());
+}
+
+TEST_F(SceneWriterTest, OnlyAWidgetThatPaintsAnOpaqueFillOrPictureCoversWhatLiesUnderIt)
+{
+    const auto picture = [](QImage::Format format, const QColor& color) {
+        QImage image(40, 40, format);
+        image.fill(color);
+        return QPixmap::fromImage(image);
+    };
+    const auto paletteFilled = [](const QColor& color) {
+        return [color](QWidget* parent) {
+            auto* view = new QWidget(parent);
+            fillBackground(view, color);
+            return view;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget* parent)> make;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"a host of overlays that paints nothing of its own", [](QWidget* parent) { return new QWidget(parent); },
+         false},
+        {"a clear button", [](QWidget* parent) { return new Button(Button::Kind::Custom, parent); }, false},
+        {"a view whose colour is invalid", [](QWidget* parent) { return new ColorView(QColor(), parent); }, false},
+        {"a view filled with a colour one sees through",
+         [](QWidget* parent) { return new ColorView(QColor(0xff, 0xff, 0xff, 254), parent); }, false},
+        {"a view that fills itself with a transparent palette colour", paletteFilled(Qt::transparent), false},
+        {"an image view with a picture one sees through",
+         [&](QWidget* parent) { return new ImageView(picture(QImage::Format_ARGB32, Qt::transparent), parent); }, false},
+        {"a view that fills itself with an opaque palette colour", paletteFilled(Qt::white), true},
+        {"a button with an opaque background",
+         [](QWidget* parent) {
+             auto* button = new Button(Button::Kind::Custom, parent);
+             button->setBackgroundColor(kAccent);
+             return button;
+         },
+         true},
+        {"an image view filled by an opaque picture",
+         [&](QWidget* parent) { return new ImageView(picture(QImage::Format_RGB32, Qt::white), parent); }, true},
+    };
+    panel->hide();
+    hidden->setText(kLong);  // cut: the cut check names it wherever a person sees it
+    ASSERT_FALSE(entry("hidden")["covered"].toBool());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* over = c.make(page);
+        over->setGeometry(10, 195, 200, 40);
+        over->show();
+        driver().settle();
+        EXPECT_EQ(entry("hidden")["covered"].toBool(), c.covers);
+        EXPECT_EQ(driver().cutTexts().size(), c.covers ? 2 : 3) << driver().cutTexts().join('\n').toStdString();
+        delete over;
+    }
 }
 
 TEST_F(SceneWriterTest, CutTextsNamesTheElidedAndTheTooShortButNotTheHidden)

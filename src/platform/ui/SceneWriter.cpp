@@ -58,10 +58,13 @@ QColor backgroundOf(const QWidget* widget)
 }
 
 // What the widget paints opaque over what lies under it: its area where it fills it with an
-// opaque colour, or an opaque picture where it lands.
+// opaque colour, or an opaque picture where it lands. A widget that fills nothing (a host of
+// overlays, a clear button: its colour is invalid, whose alpha still reads 255) or fills with
+// a colour one sees through hides nothing.
 QRegion coverOf(const QWidget* widget, const QRect& frame, const QRect& visible)
 {
-    if (backgroundOf(widget).alpha() == 255)
+    const QColor background = backgroundOf(widget);
+    if (background.isValid() && background.alpha() == 255)
         return visible;
     if (const auto* image = dynamic_cast<const ImageView*>(widget)) {
         if (!image->image().isNull() && !image->image().hasAlphaChannel()) {

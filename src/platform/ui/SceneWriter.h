@@ -15,7 +15,9 @@ class QWidget;
 //   "font"        the size in points of the font it is painted in, or null
 //   "color"       the text's colour, "#rrggbb", or null
 //   "background"  the colour the widget fills its area with, "#rrggbb", or null where it fills none
-//   "covered"     whether other widgets hide all of it (they paint later and opaque over it)
+//   "covered"     whether other widgets hide all of it: painted later, they fill it with an
+//                 opaque colour or an opaque picture (a widget that paints no fill of its own, a
+//                 clear button, a host of overlays, a colour one sees through, hides nothing)
 // Text widgets tell their text as painted themselves (ShowsText); a widget shows when it and
 // its ancestors are visible and some of it lies inside them.
 class SceneWriter {
