@@ -121,13 +121,16 @@ TEST_F(RegistrationTest, StepOneChecksLocallySendsTheCodeAndPushesStepTwoOnceThe
     EXPECT_EQ(check.queryValue("type"), "sigup");
     EXPECT_EQ(check.queryValue("phone"), "13800138000");
     EXPECT_FALSE(check.hasQuery("token"));
-    EXPECT_TRUE(toastShows("验证成功"));
+    // The answer's message is raised on step 1: it stays there, under step 2.
+    EXPECT_FALSE(toastShows("验证成功"));
 
-    // The countdown goes on beneath step 2, and step 1 keeps its texts.
-    scheduler().advance(10.0);
-    EXPECT_EQ(step1->getidentifyingCode()->title(), QString::number(60 - qRound(scheduler().elapsed() - started)));
+    // The countdown goes on beneath step 2, and step 1 keeps its texts and its message.
+    scheduler().advance(1.0);
     rootStack()->popViewController(false);
     drain();
+    EXPECT_TRUE(toastShows("验证成功")) << "for the rest of its two seconds";
+    scheduler().advance(9.0);
+    EXPECT_EQ(step1->getidentifyingCode()->title(), QString::number(60 - qRound(scheduler().elapsed() - started)));
     EXPECT_EQ(step1->phoneT()->text(), "13800138000");
     EXPECT_EQ(step1->identifyingCodeT()->text(), "1234");
 }

@@ -1,9 +1,12 @@
 #include "SeenWhole.h"
 #include "Task_DetailsTest.h"
 
+#include "support/SceneTexts.h"
+
 #include "platform/core/QtScheduler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toast.h"
 
@@ -281,6 +284,41 @@ TEST_F(CommentsTest, TheFieldStartsWithTheHintWhichEditingClears)
     drain();
     EXPECT_EQ(input->text(), "");
     EXPECT_EQ(input->textColor(), QColor(28, 28, 28));
+}
+
+TEST_F(CommentsTest, MoreOpensOverTheKeyboardAndTheCommentStaysAsTyped)
+{
+    auto screen = openWith({});
+    TextView* input = field();
+    ASSERT_TRUE(input);
+    typeComment("hen hao");
+    ASSERT_TRUE(window().keyboard()->isVisible());
+    const QString typed = input->text();
+    ASSERT_EQ(typed, "hen hao");
+
+    for (const QString& action : {QString("取消"), QString("举报")}) {
+        SCOPED_TRACE(action.toStdString());
+        ASSERT_TRUE(driver().tapName("moreButton"));
+        drain();
+        const auto sheet = driver().alert();
+        ASSERT_TRUE(sheet && sheet->actionSheet);
+        EXPECT_FALSE(window().keyboard()->isVisible()) << "the keyboard goes down under the sheet";
+        EXPECT_EQ(screen->view()->y(), 0) << "and the screen comes back down with it";
+        const QJsonArray scene = driver().scene();
+        EXPECT_EQ(sceneTextsNamed(scene, "alertAction"), QStringList({"分享", "举报", "取消"}));
+        EXPECT_EQ(sceneTextsNamed(scene, "alertAction", true), QStringList{});
+        look(driver(), "more while writing");
+
+        ASSERT_TRUE(driver().tapAlertAction(action));
+        drain();
+        EXPECT_FALSE(driver().alert());
+        EXPECT_EQ(input->text(), typed) << "no line break, no space";
+    }
+    auto report = openedOnTop();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->className, kReport);
+    EXPECT_FALSE(window().keyboard()->isVisible());
+    EXPECT_EQ(requestLog().started(path("v3/mission/add_comment")), 0);
 }
 
 TEST_F(CommentsTest, NothingToSendShowsTheToastAndSendsNothing)

@@ -172,6 +172,36 @@ TEST_F(HomePageViewControllerTest, AFailedCounterRequestKeepsTheCounters)
     }
 }
 
+TEST_F(HomePageViewControllerTest, ACounterToastStaysOnTheHomeTabWhenTheTypeScreenOpens)
+{
+    const QString types = "v3/vkt/api/get_mission_type";
+    server().answerJson(path(types), ok(QJsonArray{}));
+    server().answer(path(kCounters), FakeResponse::dropped());
+    server().hold(path(kCounters));
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kCounters)) == 1; }));
+
+    // The home tab's request fails once the type screen is on top.
+    ASSERT_TRUE(driver().tapText("单人任务"));
+    drain();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ChooseMissonTypeViewController>(driver().topViewController()));
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(types)) == 1; }));
+    server().release(path(kCounters));
+    ASSERT_TRUE(waitFor([&] { return requestLog().handled(path(kCounters)) == 1; }));
+    EXPECT_EQ(driver().toastTexts(), QStringList{}) << "not over the type screen";
+    look(driver(), "type screen");
+
+    // It belongs to the home tab, which shows it for the rest of its two seconds.
+    answerCounters(QJsonObject{{"new_add", 0}, {"need_confirm", 0}, {"new_msg", 0}});
+    scheduler().advance(1.0);
+    nav->popViewController(false);
+    drain();
+    EXPECT_EQ(driver().toastTexts(), QStringList{"网络请求超时"});
+    look(driver(), "home again");
+    letToastsEnd(1.0);
+    EXPECT_EQ(driver().toastTexts(), QStringList{});
+}
+
 TEST_F(HomePageViewControllerTest, EachAppearanceAsksForTheCountersOnce)
 {
     showHome();

@@ -1,10 +1,13 @@
 #include "MissionsScreenTest.h"
 #include "SeenWhole.h"
 
+#include "support/SceneTexts.h"
+
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/SendMissionPictureStrip.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -594,4 +597,61 @@ TEST_F(SendMissionViewControllerTest, TheSchoolRowOpensTheChooserWithTheSchoolsH
     ASSERT_TRUE(chooser);
     ASSERT_EQ(chooser->mainArray().size(), 2) << "preset with the list held";
     EXPECT_EQ(chooser->mainArray()[1].sh_school, "同济大学");
+}
+
+// ---- Over the keyboard, and toasts that stay with the screen
+
+TEST_F(SendMissionViewControllerTest, ThePhotoSheetShowsOverTheKeyboardAndTheDescriptionStaysAsTyped)
+{
+    auto screen = pushCompose(1);
+    TextView* describe = screen->describeTextView();
+    ASSERT_TRUE(driver().type(describe, "qu zi liao"));
+    ASSERT_TRUE(window().keyboard()->isVisible());
+    const QString typed = describe->text();
+    ASSERT_EQ(typed, "qu zi liao");
+
+    struct Case {
+        const char* action;
+        int photos;  // held afterwards
+    };
+    pickedPictures = {picture(Qt::red)};
+    for (const Case& c : {Case{"取消", 0}, Case{"图库", 1}}) {
+        SCOPED_TRACE(c.action);
+        ASSERT_TRUE(driver().tap(screen->picView()->takePhoneBut()));
+        const auto sheet = driver().alert();
+        ASSERT_TRUE(sheet && sheet->actionSheet);
+        EXPECT_FALSE(window().keyboard()->isVisible()) << "the keyboard goes down under the sheet";
+        const QJsonArray scene = driver().scene();
+        EXPECT_EQ(sceneTextsNamed(scene, "alertAction"), QStringList({"拍照", "图库", "取消"}));
+        EXPECT_EQ(sceneTextsNamed(scene, "alertAction", true), QStringList{});
+        look(driver(), "photo sheet while writing");
+
+        ASSERT_TRUE(driver().tapAlertAction(c.action));
+        drain();
+        EXPECT_FALSE(driver().alert());
+        EXPECT_EQ(screen->photos().size(), c.photos);
+        EXPECT_EQ(describe->text(), typed) << "no line break, no space";
+    }
+    EXPECT_EQ(requestLog().started(path(kSend)), 0);
+}
+
+TEST_F(SendMissionViewControllerTest, TheMinimumToastStaysOnTheComposeScreenWhenTheChooserOpens)
+{
+    auto screen = pushCompose(1);
+    ASSERT_TRUE(driver().tapName(QString("stepper%1").arg(SendMissionViewController::CommissionMinus)));
+    EXPECT_EQ(driver().toastTexts(), QStringList{"金额最低为2"});
+
+    ASSERT_TRUE(driver().tap(screen->schoolLabel()));
+    drain();
+    auto chooser = std::dynamic_pointer_cast<ChooseSchoolViewChotroller>(driver().topViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(driver().toastTexts(), QStringList{}) << "not over the chooser";
+    look(driver(), "chooser");
+
+    scheduler().advance(0.5);
+    nav->popViewController(false);
+    drain();
+    EXPECT_EQ(driver().toastTexts(), QStringList{"金额最低为2"}) << "back over its own screen for the rest of its second";
+    letToastsEnd(0.5);
+    EXPECT_EQ(driver().toastTexts(), QStringList{});
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -61,6 +62,8 @@ Toast* Toast::present(QWidget* view, const QPixmap& image, const QString& text, 
         toast->show();
         toast->raise();
     }
+    if (view && view != host)
+        toast->follow(view, yOffset);
     QPointer<Toast> guard(toast);
     toast->m_timer = env::scheduler().after(seconds, [guard] {
         if (guard)
@@ -119,6 +122,47 @@ void Toast::layoutOver(QWidget* view, int yOffset)
                 box.width(), box.height());
     m_label->setGeometry(kMargin + (contentWidth - textSize.width()) / 2, kMargin + imageSize.height() + gap,
                          textSize.width(), textSize.height());
+}
+
+void Toast::follow(QWidget* view, int yOffset)
+{
+    m_view = view;
+    m_followsView = true;
+    m_yOffset = yOffset;
+    // Show and hide events reach the view also when a widget above it shows or hides.
+    view->installEventFilter(this);
+    connect(view, &QObject::destroyed, this, [this] { showWithView(); });
+    showWithView();
+}
+
+void Toast::showWithView()
+{
+    if (m_dismissed)
+        return;
+    QWidget* view = m_view.data();
+    QWidget* host = parentWidget();
+    const bool shows = !m_followsView || (view && host && view->isVisible() && host->isAncestorOf(view));
+    if (shows != isHidden())
+        return;
+    if (shows)
+        layoutOver(view, m_yOffset);
+    setVisible(shows);
+}
+
+bool Toast::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view.data()) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            showWithView();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Toast::fitLinesTo(int height)

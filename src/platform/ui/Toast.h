@@ -16,6 +16,12 @@ class TimerHandle;
 // number of seconds (on the scheduler's clock). Several can stand at once. Toasts sit in the
 // window's overlay layer and let touches through. The text is plain text, wrapped to the box.
 // Object name "toast"; its text is the label "toastText".
+//
+// A toast belongs to the view it stands over: it shows only while that view shows. A screen
+// covered by a push or a full-screen presentation, or left for another tab, hides its toasts
+// with its view, and a popped screen takes them along; they keep counting meanwhile and may
+// end unseen. When the view shows again, its toasts that are still running stand over it
+// where it is then. A toast over the window itself always shows.
 class Toast : public QWidget, public PaintsBackground {
 public:
     // Text only, in the 14-point system font.
@@ -44,12 +50,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Toast(QWidget* host, const QPixmap& image, const QString& text, std::function<void()> completion);
     static Toast* present(QWidget* view, const QPixmap& image, const QString& text, double seconds,
                           std::function<void()> completion, int yOffset = 0);
     void layoutOver(QWidget* view, int yOffset);
+    // Watches the view the toast stands over, when that is not its host.
+    void follow(QWidget* view, int yOffset);
+    // Shows or hides the toast as its view shows or not.
+    void showWithView();
     // Wraps the text to as many lines as a box `height` pixels high holds.
     void fitLinesTo(int height);
 
@@ -57,5 +68,8 @@ private:
     Label* m_label;
     std::function<void()> m_completion;
     std::shared_ptr<TimerHandle> m_timer;
+    QPointer<QWidget> m_view;  // the view followed; null over the host itself
+    bool m_followsView = false;
+    int m_yOffset = 0;
     bool m_dismissed = false;
 };

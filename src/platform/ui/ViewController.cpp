@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollInsets.h"
 #include "platform/ui/TabBar.h"
@@ -11,6 +12,8 @@
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcScreens, "quillora.ui.screens")
 
@@ -309,6 +312,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     const bool fullScreen = controller->m_presentationStyle == PresentationStyle::FullScreen;
     std::shared_ptr<ViewController> covered = fullScreen ? window->frontViewController() : nullptr;
 
+    controller->m_editingToResume = window->endEditing();
     host->m_presented = controller;
     controller->m_presenting = host;
 
@@ -348,6 +352,9 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         target->dismissViewController(false);
 
     ViewController* presenter = target->m_presenting;
+    const std::weak_ptr<ViewController> presenterRef =
+        presenter ? presenter->weak_from_this() : std::weak_ptr<ViewController>();
+    const QPointer<QWidget> editing = std::exchange(target->m_editingToResume, nullptr);
     Window* window = target->hostWindow();
     const bool live = window && window->isVisible();
     const bool fullScreen = target->m_presentationStyle == PresentationStyle::FullScreen;
@@ -372,4 +379,33 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     target->m_presenting = nullptr;
     if (completion)
         completion();
+    if (const auto still = presenterRef.lock())
+        resumeEditing(editing, *still);
+}
+
+namespace {
+// What stands over `host` now in its window: the last screen of the presentation chain, when
+// it is not `host` itself.
+std::shared_ptr<ViewController> presentedOver(const ViewController* host, const Window& window)
+{
+    const auto chain = window.presentationChain();
+    if (chain.empty() || chain.back().get() == host)
+        return nullptr;
+    return chain.back();
+}
+}  // namespace
+
+void ViewController::resumeEditing(const QPointer<QWidget>& input, ViewController& presenter)
+{
+    Window* window = presenter.hostWindow();
+    if (!input || !window || input->window() != window || !window->keyboard())
+        return;
+    if (const auto over = presentedOver(outermost(&presenter), *window)) {
+        if (!over->m_editingToResume)
+            over->m_editingToResume = input;
+        return;
+    }
+    if (window->keyboard()->isShown() || !input->isVisible() || !input->isEnabled())
+        return;
+    input->setFocus(Qt::OtherFocusReason);
 }

@@ -79,7 +79,11 @@ public:
     std::shared_ptr<NavigationController> navigationController() const;
     std::shared_ptr<TabBarController> tabBarController() const;
 
-    // Modal screens, shown over the whole window.
+    // Modal screens, shown over the whole window. While a presented screen shows, the input
+    // that was being edited under it is not: the keyboard goes down and the input keeps its
+    // text. Once the screen is dismissed (and the completion has run), the input is edited
+    // again if it still shows and no other input took the keyboard meanwhile; a screen
+    // presented in its place (an alert's action opening the next alert) carries that on.
     PresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
     void setModalPresentationStyle(PresentationStyle style) { m_presentationStyle = style; }
     void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
@@ -123,6 +127,9 @@ private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
     Window* hostWindow() const;
+    // After a dismissal: gives the input back its editing, or hands it on to what stands over
+    // the presenter now.
+    static void resumeEditing(const QPointer<QWidget>& input, ViewController& presenter);
     void viewPressed();
     void adjustScrollViewInsets();
 
@@ -142,5 +149,7 @@ private:
     // Presentation: the presenter holds the presented screen; the presented one points back.
     std::shared_ptr<ViewController> m_presented;
     ViewController* m_presenting = nullptr;
+    // On a presented screen: the input whose editing its presentation ended.
+    QPointer<QWidget> m_editingToResume;
     PresentationStyle m_presentationStyle = PresentationStyle::FullScreen;
 };

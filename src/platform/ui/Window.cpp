@@ -185,6 +185,7 @@ void Window::addOverlay(QWidget* overlay)
     m_overlays.emplace_back(overlay);
     overlay->show();
     overlay->raise();
+    raiseAlerts();
 }
 
 void Window::raiseOverlays()
@@ -192,6 +193,27 @@ void Window::raiseOverlays()
     std::erase_if(m_overlays, [](const QPointer<QWidget>& w) { return w.isNull(); });
     for (const auto& overlay : m_overlays)
         overlay->raise();
+    raiseAlerts();
+}
+
+void Window::raiseAlerts()
+{
+    bool over = false;
+    for (const auto& vc : presentationChain()) {
+        if (vc->modalPresentationStyle() == ViewController::PresentationStyle::OverFullScreen)
+            over = true;
+        if (over && vc->isViewLoaded() && vc->view()->parentWidget() == this)
+            vc->view()->raise();
+    }
+}
+
+QWidget* Window::endEditing()
+{
+    KeyboardClient* client = m_keyboard->client();
+    QWidget* input = client ? client->clientWidget() : nullptr;
+    if (input)
+        input->clearFocus();
+    return input;
 }
 
 void Window::resizeEvent(QResizeEvent* event)

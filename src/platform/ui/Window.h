@@ -10,8 +10,10 @@ class Keyboard;
 class ViewController;
 
 // The phone screen: the one top-level widget, W × H points (settings "screen/width" and
-// "screen/height", 375 × 667 by default) at the top-left of the desktop. It shows the root
-// screen, the screens presented over it, and above them the overlays (toasts, spinners).
+// "screen/height", 375 × 667 by default) at the top-left of the desktop. From the bottom up it
+// shows the root screen and the full-screen screens presented over it, the overlays (the
+// keyboard, then toasts, spinners, popups), and over everything the screens presented over the
+// full screen (alerts and action sheets) with whatever they present in turn.
 class Window : public QWidget {
 public:
     explicit Window(QWidget* parent = nullptr);
@@ -39,9 +41,14 @@ public:
     // over it: what shows under any OverFullScreen screens.
     std::shared_ptr<ViewController> frontViewController(const ViewController* without = nullptr) const;
 
-    // Overlays sit above every screen; the window keeps them on top.
+    // Overlays sit above the full-screen screens and under the alerts; the window keeps them
+    // in their layer whenever a screen comes or goes.
     void addOverlay(QWidget* overlay);
     void raiseOverlays();
+
+    // Ends the editing of the input the keyboard serves, if any, so that the keyboard goes
+    // down; the input keeps its text. Returns that input, or null when none was being edited.
+    QWidget* endEditing();
 
     // The on-screen keyboard, the lowest overlay: it shows while a text input is edited.
     Keyboard* keyboard() const { return m_keyboard; }
@@ -50,6 +57,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Raises the alerts (the screens presented over the full screen and what they present)
+    // over the overlays.
+    void raiseAlerts();
+
     std::shared_ptr<ViewController> m_root;
     std::vector<QPointer<QWidget>> m_overlays;
     Keyboard* m_keyboard = nullptr;
