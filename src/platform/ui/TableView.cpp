@@ -349,7 +349,10 @@ void TableView::placeCell(TableViewCell* cell, const IndexPath& path)
 
     const bool lastInSection = path.row == m_geometry.rowCount(path.section) - 1;
     const double inset = m_style == Style::Grouped && lastInSection ? 0.0 : m_separatorInset;
-    cell->setSeparator(m_separatorStyle == SeparatorStyle::SingleLine, inset, m_separatorColor);
+    // A plain table that a footer view ends draws no line under its last row.
+    const bool lastOfTable = lastInSection && path.section == m_geometry.sectionCount() - 1;
+    const bool endedByFooter = m_style == Style::Plain && m_tableFooterView && lastOfTable;
+    cell->setSeparator(m_separatorStyle == SeparatorStyle::SingleLine && !endedByFooter, inset, m_separatorColor);
 }
 
 void TableView::placeSectionViews(double top, double bottom)
