@@ -366,6 +366,21 @@ TEST_F(TableViewTest, GroupedTableShowsItsBackgroundAroundSections)
 
     EXPECT_EQ(image.pixelColor(200, firstRowTop / 2), TableView::kGroupedBackground);
     EXPECT_EQ(image.pixelColor(200, firstRowTop + 10), QColor(Qt::white));
+
+    // Each section between lines across the whole width; its rows apart by inset ones.
+    const QColor line = TableView::kDefaultSeparatorColor;
+    for (int section = 0; section < 2; ++section) {
+        SCOPED_TRACE(section);
+        const int top = int(table->rectForRowAtIndexPath({section, 0}).top());
+        const int bottom = int(table->rectForRowAtIndexPath({section, rows.rows[section] - 1}).bottom());
+        EXPECT_EQ(image.pixelColor(0, top - 1), line);
+        EXPECT_EQ(image.pixelColor(0, top), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(0, bottom - 1), line);
+        EXPECT_EQ(image.pixelColor(374, bottom - 1), line);
+    }
+    const int between = int(table->rectForRowAtIndexPath({1, 0}).bottom()) - 1;
+    EXPECT_EQ(image.pixelColor(14, between), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(15, between), line);
 }
 
 }  // namespace

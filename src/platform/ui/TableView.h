@@ -79,7 +79,8 @@ public:
 
     // A line under every row from the left inset to the right edge (in a plain table also
     // under the empty space below the last row). A table footer view ends a plain table: no
-    // line under its last row, none below it.
+    // line under its last row, none below it. A grouped table closes each section with lines
+    // across the whole width, under its last row and just above its first.
     SeparatorStyle separatorStyle() const { return m_separatorStyle; }
     void setSeparatorStyle(SeparatorStyle style);
     QColor separatorColor() const { return m_separatorColor; }
