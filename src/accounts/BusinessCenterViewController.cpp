@@ -11,6 +11,7 @@
 #include "platform/core/Paths.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
@@ -103,7 +104,7 @@ void BusinessCenterViewController::createUI()
     auto* header = new QWidget(view());
     header->setObjectName(QStringLiteral("centreHeader"));
     header->setGeometry(0, kHeaderTop, W, kHeaderHeight);
-    setBackgroundColor(header, Qt::white);
+    fillBackground(header, Qt::white);
     new TapGesture(header, [this] { openProfile(); });
 
     m_headerimage = new ImageView(header);

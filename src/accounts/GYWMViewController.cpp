@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -12,9 +13,7 @@ void GYWMViewController::viewDidLoad()
     BaseviewController::viewDidLoad();
     setTitle(QStringLiteral("关于我们"));
     QWidget* root = view();
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, QColor(234, 234, 234));
-    root->setPalette(palette);
+    fillBackground(root, QColor(234, 234, 234));
     const int W = Window::screenSize().width();
     const int H = Window::screenSize().height();
 

@@ -1,5 +1,6 @@
 #include "accounts/WebView.h"
 
+#include "platform/ui/Background.h"
 #include "platform/ui/Window.h"
 
 void WebView::viewDidLoad()
@@ -8,9 +9,7 @@ void WebView::viewDidLoad()
     setTitle(QStringLiteral("用户协议"));
     setAutomaticallyAdjustsScrollViewInsets(false);
     QWidget* root = view();
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    fillBackground(root, Qt::white);
 
     const QSize screen = Window::screenSize();
     m_webView = new WebPageView(root);

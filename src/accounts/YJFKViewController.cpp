@@ -2,6 +2,7 @@
 
 #include "accounts/AccountRequests.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -29,9 +30,7 @@ void YJFKViewController::viewDidLoad()
     setTitle(QStringLiteral("意见反馈"));
     setAutomaticallyAdjustsScrollViewInsets(false);
     QWidget* root = view();
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, kBackground);
-    root->setPalette(palette);
+    fillBackground(root, kBackground);
     const int W = Window::screenSize().width();
 
     auto* submit = new Button(Button::Kind::Custom);

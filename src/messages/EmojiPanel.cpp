@@ -1,5 +1,6 @@
 #include "messages/EmojiPanel.h"
 
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
@@ -52,10 +53,7 @@ EmojiPanel::EmojiPanel(int W, QWidget* parent, std::function<void(int)> emojiTap
     , m_scrollView(new ScrollView(this))
 {
     setObjectName(QStringLiteral("emojiPanel"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    fillBackground(this, Qt::white);
     resize(W, kHeight);
 
     m_scrollView->setGeometry(0, 0, W, kHeight);

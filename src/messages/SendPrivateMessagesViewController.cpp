@@ -11,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ColorView.h"
@@ -100,11 +101,8 @@ bool SendPrivateMessagesViewController::createProgress() const
 void SendPrivateMessagesViewController::viewDidLoad()
 {
     BaseviewController::viewDidLoad();
-    if (Window* window = Window::keyWindow()) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        window->setPalette(palette);
-    }
+    if (Window* window = Window::keyWindow())
+        fillBackground(window, Qt::white);
     buildTableAndInputBar();
     getNetRecord();
     buildHeader();
@@ -113,9 +111,7 @@ void SendPrivateMessagesViewController::viewDidLoad()
     m_mainArray.clear();
     m_rows.clear();
     setAutomaticallyAdjustsScrollViewInsets(false);
-    QPalette palette = view()->palette();
-    palette.setColor(QPalette::Window, TableView::kGroupedBackground);
-    view()->setPalette(palette);
+    fillBackground(view(), TableView::kGroupedBackground);
 
     const QSize screen = Window::screenSize();
     m_hide = makeToastHost(view(), QRect((screen.width() - 150) / 2, (screen.height() - 150) / 2, 150, 150),

@@ -1,6 +1,7 @@
 #include "missions/SUREViewController.h"
 
 #include "missions/SURETableViewCell.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
@@ -13,7 +14,7 @@
 void SUREViewController::viewDidLoad()
 {
     TakersViewController::viewDidLoad();
-    setBackgroundColor(view(), Qt::white);
+    fillBackground(view(), Qt::white);
     const QSize screen = Window::screenSize();
     const int W = screen.width();
     const int H = screen.height();

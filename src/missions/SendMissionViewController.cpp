@@ -55,10 +55,7 @@ QColor hex(const char* text)
 
 void addLine(QWidget* parent, const QRect& frame)
 {
-    auto* line = new QWidget(parent);
-    line->setGeometry(frame);
-    fillBackground(line, hex("#e2e2e2"));
-    line->show();
+    colouredView(parent, frame, hex("#e2e2e2"));
 }
 
 Label* addLabel(QWidget* parent, const QRectF& frame, const QString& text, double fontSize, const QColor& color)

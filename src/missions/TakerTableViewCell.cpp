@@ -132,5 +132,9 @@ void TakerTableViewCell::SD_LAYOUT()
     const QRectF mark(W - kMarkRight - kMarkSize, m_markTop, kMarkSize, kMarkSize);
     placeMark(mark.toRect());
     placeText(m_CompleteLable, W - kMarkRight - 30, mark.bottom() + 6, 30, 10);
-    m_bottomLine->setGeometry(QRectF(0, 76, Window::screenSize().width(), 0.5).toAlignedRect());
+    // The line is the row's last half point (76 to 76.5). The table rounds each row's top and
+    // bottom to whole pixels, so the rows are 77 and 76 pixels high by turns: measured from
+    // the row's bottom, the line keeps to the row's last pixel either way.
+    const double lineTop = 76 - (kHeight - height());
+    m_bottomLine->setGeometry(QRectF(0, lineTop, Window::screenSize().width(), 0.5).toAlignedRect());
 }

@@ -8,6 +8,7 @@
 #include "platform/links/WeChatLink.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -210,10 +211,7 @@ void Task_DetailsViewController::butAction()
         if (!report || !nav)
             return;
         QWidget* page = report->view();
-        QPalette palette = page->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        page->setPalette(palette);
-        page->setAutoFillBackground(true);
+        fillBackground(page, Qt::white);
         report->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(report, true);
     });
@@ -232,10 +230,7 @@ void Task_DetailsViewController::sharTowx()
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("mengban"));
     panel->setGeometry(window->rect());
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(128, 128, 128, 128));
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
+    fillBackground(panel, QColor(128, 128, 128, 128));
     new TapGesture(panel, [this] { removeMengban(); });
 
     struct Target {

@@ -7,6 +7,7 @@
 #include "platform/core/Environment.h"
 #include "platform/core/ModelMapper.h"
 #include "platform/core/Scheduler.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Fonts.h"
@@ -83,10 +84,7 @@ void Task_DetailsViewController::sendCommentView()
     auto* bar = new QWidget(view());
     bar->setObjectName(QStringLiteral("commentBar"));
     bar->setGeometry(QRectF(0, H - height, W, height).toRect());
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, grey(240));
-    bar->setPalette(palette);
-    bar->setAutoFillBackground(true);
+    fillBackground(bar, grey(240));
     colouredView(bar, QRectF(0, 0, W, 0.5), grey(228));
 
     auto* field = new TextView(bar);

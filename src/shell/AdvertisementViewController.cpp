@@ -3,6 +3,7 @@
 #include "platform/core/Environment.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "shell/ApiRequest.h"
@@ -13,10 +14,7 @@ void AdvertisementViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     QWidget* root = view();
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    fillBackground(root, Qt::white);
 
     const QSize screen = Window::screenSize();
     auto* picture = new ImageView(root);

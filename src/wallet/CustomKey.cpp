@@ -8,6 +8,7 @@
 #include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "shell/widgets/ColorHelper.h"
 
 
 namespace {
@@ -51,9 +52,7 @@ void CustomKey::buildPasswordPopup()
     title->setTextColor(Qt::black);
     title->setTextAlignment(Qt::AlignCenter);
 
-    auto* line = new QWidget(bg);
-    line->setGeometry(QRectF(0, 44, 300, 0.5).toAlignedRect());
-    fillBackground(line, QColor(128, 128, 128, 102));
+    colouredView(bg, QRectF(0, 44, 300, 0.5), QColor(128, 128, 128, 102));
 
     // The field that takes the keystrokes lies under the row of boxes, out of sight.
     auto* field = new TextField(bg);

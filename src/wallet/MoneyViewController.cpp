@@ -118,9 +118,7 @@ void MoneyViewController::buildListBar()
     m_underline->setGeometry(m_btnArray.first()->x(), 39, 135, 1);
     fillBackground(m_underline, getColor(QStringLiteral("#a16dda")));
 
-    auto* line = new QWidget(bar);
-    line->setGeometry(QRectF(0, 39.5, W, 0.5).toAlignedRect());
-    fillBackground(line, getColor(QStringLiteral("#c7c7c7")));
+    colouredView(bar, QRectF(0, 39.5, W, 0.5), getColor(QStringLiteral("#c7c7c7")));
     // The bottom line takes the whole pixel row 39 on screen; the underline lies over it.
     m_underline->raise();
 }

@@ -202,9 +202,7 @@ TableViewCell* PayViewController::cellForRowAtIndexPath(TableView&, const IndexP
     cell->Image()->setImageNamed(QString::fromLatin1(row.icon));
     cell->lable()->setText(QString::fromUtf8(row.name));
 
-    auto* line = new QWidget(cell->contentView());
-    line->setGeometry(QRectF(0, 59.5, W, 0.5).toAlignedRect());
-    fillBackground(line, getColor(QStringLiteral("#d9d9d9")));
+    colouredView(cell->contentView(), QRectF(0, 59.5, W, 0.5), getColor(QStringLiteral("#d9d9d9")));
 
     if (indexPath.row == Balance) {
         // The balance label is made anew with its row; it shows the balance known so far.

@@ -1,5 +1,6 @@
 #include "wallet/PinStepViewController.h"
 
+#include "platform/ui/Background.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
@@ -22,9 +23,7 @@ void PinStepViewController::viewDidLoad()
     BaseviewController::viewDidLoad();
     setTitle(QStringLiteral("修改支付密码"));
     QWidget* root = view();
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, QColor(247, 247, 247));
-    root->setPalette(palette);
+    fillBackground(root, QColor(247, 247, 247));
     const int W = Window::screenSize().width();
 
     auto* caption = new Label(m_caption, root);

@@ -13,6 +13,7 @@
 #include "shell/ApiRequest.h"
 #include "shell/CodeRequest.h"
 #include "shell/widgets/CodeButtonCountdown.h"
+#include "shell/widgets/ColorHelper.h"
 #include "wallet/forgetPasswordNext.h"
 
 #include <QPalette>
@@ -43,9 +44,7 @@ TextView* field(QWidget* parent, const QRectF& frame, const QString& name)
 
 void line(QWidget* parent, const QRectF& frame)
 {
-    auto* line = new QWidget(parent);
-    line->setGeometry(frame.toAlignedRect());
-    fillBackground(line, kLine);
+    colouredView(parent, frame, kLine);
 }
 
 }  // namespace
@@ -75,10 +74,10 @@ void forgetPassword::viewDidLoad()
     code->setObjectName(QStringLiteral("identifybut"));
     code->setGeometry(QRectF(W - 120, 201, 90, 35).toRect());
     code->setTitle(QStringLiteral("获取验证码"));
-    code->setTitleColor(Colors::systemLightGray);
+    code->setTitleColor(Colors::lightGrey);
     code->setTitleFont(systemFont(15));
     code->setBackgroundColor(Qt::transparent);
-    code->setBorder(0.5, Colors::systemLightGray);
+    code->setBorder(0.5, Colors::lightGrey);
     code->setCornerRadius(5);
     code->setAction([this] { getIdentifyingCode(); });
     m_identifybut = code;

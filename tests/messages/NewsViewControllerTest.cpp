@@ -56,6 +56,14 @@ protected:
     void openTab(const QJsonValue& list = conversations({"3001", "3002", "3003"}))
     {
         answerList(list);
+        showTab();
+        ASSERT_TRUE(waitForHandled(kList));
+        ASSERT_TRUE(waitFor([&] { return !refreshing(); }));
+        drain();
+    }
+    // Shows the tab bar with the messages tab selected; its list is asked for at once.
+    void showTab()
+    {
         news = std::make_shared<NewsViewController>();
         home = std::make_shared<BaseviewController>();
         newsStack = std::make_shared<NavigationController>(news);
@@ -64,9 +72,6 @@ protected:
             {std::make_shared<NavigationController>(home), std::make_shared<BaseviewController>(), newsStack});
         tabs->setSelectedIndex(2);
         window().setRootViewController(tabs);
-        ASSERT_TRUE(waitForHandled(kList));
-        ASSERT_TRUE(waitFor([&] { return !refreshing(); }));
-        drain();
     }
 
     TableView& list() { return *news->tableView(); }
@@ -92,6 +97,26 @@ protected:
     {
         list().setContentOffset({0, list().minimumContentOffsetY()});
         ASSERT_TRUE(header()->simulatePullDown());
+    }
+
+    // The columns of the window where the pull-down header paints its turning frame, under
+    // the navigation bar: first and last.
+    std::pair<int, int> spinnerColumns()
+    {
+        drain();
+        const QImage shot = window().grab().toImage();
+        int first = W;
+        int last = -1;
+        for (int y = 64; y < 64 + RefreshHeader::kHeight; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.saturation() > 60) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        return {first, last};
     }
 
     std::shared_ptr<NewsViewController> news;
@@ -130,6 +155,28 @@ TEST_F(NewsViewControllerTest, TheTabAsksForTheListAndShowsARowPerConversation)
     EXPECT_EQ(cell->messageLabel()->geometry().topLeft(), QPointF(71, 10 + 45 / 2.0 + 5).toPoint());
     EXPECT_EQ(PrivateMsgCell::avatarUrl(news->mainArray().at(0)),
               "http://" + store().host() + "/avatar_3001.png?imageView2/1/w/70/h/70/interlace/1");
+}
+
+TEST_F(NewsViewControllerTest, TheFirstLoadsSpinnerIsCentredAsALaterPullsIs)
+{
+    // No conversations: nothing under the header but the empty rows' lines.
+    answerList(QJsonArray{});
+    server().hold(path(kList));
+    showTab();
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kList)) == 1; }));
+    ASSERT_TRUE(refreshing());
+    const auto first = spinnerColumns();
+    ASSERT_GE(first.second, 0) << "the frame shows";
+    EXPECT_NEAR((first.first + first.second) / 2.0, W / 2.0, 15) << "across the list's width";
+    server().release(path(kList));
+    ASSERT_TRUE(waitFor([&] { return !refreshing(); }));
+
+    server().hold(path(kList));
+    pull();
+    ASSERT_TRUE(waitFor([&] { return server().heldAnswers(path(kList)) == 1; }));
+    EXPECT_EQ(spinnerColumns(), first) << "the same place as a pull's";
+    server().release(path(kList));
+    ASSERT_TRUE(waitFor([&] { return !refreshing(); }));
 }
 
 TEST_F(NewsViewControllerTest, RowsShowTheLastMessageTheSexTheBadgeAndTheUnreadDot)

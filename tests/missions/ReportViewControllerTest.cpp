@@ -61,6 +61,23 @@ TEST_F(ReportViewControllerTest, ShowsTheSixReasonsUnderTheHeader)
     look(driver(), "loaded");
 }
 
+TEST_F(ReportViewControllerTest, EveryReasonHasTheDefaultLineUnderIt)
+{
+    openFromDetail("42");
+    drain();
+    const QImage shot = window().grab().toImage();
+    const QColor line(0xc8, 0xc7, 0xcc);
+    // The last pixel of every row, 15 points in from the left, the last row's too.
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        const int y = 97 + 44 * row + 43;
+        EXPECT_EQ(shot.pixelColor(14, y), QColor(Qt::white));
+        EXPECT_EQ(shot.pixelColor(15, y), line);
+        EXPECT_EQ(shot.pixelColor(374, y), line);
+        EXPECT_EQ(shot.pixelColor(374, y - 1), QColor(Qt::white));
+    }
+}
+
 TEST_F(ReportViewControllerTest, WithoutAReasonNothingIsSent)
 {
     answerReport({{"status", "true"}, {"msg", ""}});

@@ -4,6 +4,8 @@
 #include "missions/SURETableViewCell.h"
 #include "missions/SUREViewController.h"
 
+#include <cmath>
+
 namespace {
 
 const QString kConfirmTakers = "v3/vkt/api/confirm_multi_mission_user";
@@ -61,6 +63,26 @@ TEST_F(SUREViewControllerTest, LoadsTheTakersAndCountsThem)
     look(driver(), "refused");
     EXPECT_EQ(screen->lable()->text(), "共0人抢单");
     EXPECT_EQ(screen->datasource().size(), 3);
+}
+
+TEST_F(SUREViewControllerTest, EveryRowShowsItsLineThoughEverySecondRowStartsOnAHalfPoint)
+{
+    answerTakers(takers({1, 2, 3, 4, 5}));
+    auto screen = push<SUREViewController>();
+    drain();
+    TableView* table = screen->tableview();
+    const QImage shot = window().grab().toImage();
+    const QColor line(0xd9, 0xd9, 0xd9);
+    const int viewportTop = table->viewport()->mapTo(&window(), QPoint(0, 0)).y();
+    // Rows 76.5 high, each with a half-point line at 76 from its top: the pixel it falls on.
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        const double y = viewportTop + table->mapFromContent({200, 76.5 * row + 76}).y();
+        const QPoint pixel(200, int(std::floor(y)));
+        EXPECT_EQ(shot.pixelColor(pixel), line);
+        EXPECT_EQ(shot.pixelColor(pixel - QPoint(0, 1)), QColor(Qt::white));
+        EXPECT_EQ(shot.pixelColor(pixel + QPoint(0, 1)), QColor(Qt::white)) << "the next row";
+    }
 }
 
 TEST_F(SUREViewControllerTest, ConfirmsTheTickedTakersInTheOrderTicked)

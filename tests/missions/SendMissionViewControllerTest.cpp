@@ -101,6 +101,42 @@ TEST_F(SendMissionViewControllerTest, TheFormFollowsTheKind)
     }
 }
 
+TEST_F(SendMissionViewControllerTest, TheFormsLinesShowInTheirColour)
+{
+    pushCompose(3, "7", "跑腿");
+    drain();
+    const QImage shot = window().grab().toImage();
+    const QColor line(0xe2, 0xe2, 0xe2);
+    const QColor white(Qt::white);
+    // The form starts under the bar, at 64; the schools' row (3) after rows of 40, 130 and
+    // 0.24 W (90).
+    const int type = 64;
+    const int schools = type + 40 + 130 + 90;
+    const int commission = schools + 44;
+    const int places = commission + 44;
+    const int webLink = places + 44;
+    struct Case {
+        const char* where;
+        QPoint pixel;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"type, top", {0, type}, line},
+        {"type, top, right end", {374, type}, line},
+        {"schools, top", {13, schools}, line},
+        {"schools, left of its line", {12, schools}, white},
+        {"schools, bottom", {200, schools + 43}, line},
+        {"commission, bottom", {20, commission + 43}, line},
+        {"commission, under its value", {375 - 98 + 5, commission + 34}, line},
+        {"places, bottom", {20, places + 43}, line},
+        {"places, under its value", {375 - 98 + 5, places + 34}, line},
+        {"web link, bottom", {20, webLink + 43}, line},
+        {"web link, above its line", {20, webLink + 42}, white},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shot.pixelColor(c.pixel), c.colour) << c.where;
+}
+
 // ---- Totals, the amounts sent and the hand-over to the payment screen
 
 TEST_F(SendMissionViewControllerTest, TotalsTheAmountSentAndThePaymentFollowTheKind)

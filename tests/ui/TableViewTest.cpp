@@ -1,5 +1,8 @@
 #include "TableViewFixture.h"
 
+#include "platform/ui/Background.h"
+#include "shell/widgets/ColorHelper.h"
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -296,22 +299,61 @@ TEST_F(TableViewTest, ContentSubviewsScrollWithTheRowsAndStayOverThem)
     EXPECT_EQ(mark->y(), 16 + 44 * 5 - 50);
 }
 
-TEST_F(TableViewTest, PlainTableLinesEmptyRowsUntilAFooterViewEndsIt)
+TEST_F(TableViewTest, PlainTableLinesItsRowsAndEmptyRowsUntilAFooterViewEndsIt)
 {
     rows.rows = {3};
     makeTable();
-    const auto pixel = [&](int y) { return table->viewport()->grab().toImage().pixelColor(200, y); };
+    const QColor white(Qt::white);
+    const QColor line = TableView::kDefaultSeparatorColor;
+    const auto pixel = [&](int x, int y) { return table->viewport()->grab().toImage().pixelColor(x, y); };
+    const int inset = int(TableView::kDefaultSeparatorInset);
     const int emptyRowLine = 3 * 44 + 44 - 1;
 
-    EXPECT_EQ(pixel(emptyRowLine), TableView::kDefaultSeparatorColor);
-    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->hasSeparator());
+    // The last pixel of every row, from the inset to the right edge.
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const int y = row * 44 + 43;
+        EXPECT_EQ(pixel(inset - 1, y), white);
+        EXPECT_EQ(pixel(inset, y), line);
+        EXPECT_EQ(pixel(374, y), line);
+        EXPECT_EQ(pixel(200, y - 1), white);
+    }
+    EXPECT_EQ(pixel(200, emptyRowLine), line);
 
     table->setTableFooterView(new QWidget);  // made without a size: empty
     EXPECT_EQ(table->contentSize().height(), 3 * 44);
-    EXPECT_EQ(pixel(emptyRowLine), QColor(Qt::white));
+    EXPECT_EQ(pixel(200, 43), line);
+    EXPECT_EQ(pixel(200, 87), line);
+    EXPECT_EQ(pixel(200, 131), white) << "no line under the last row";
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->hasSeparator());
+    EXPECT_EQ(pixel(200, emptyRowLine), white);
 
     table->setSeparatorStyle(TableView::SeparatorStyle::None);
+    EXPECT_EQ(pixel(200, 43), white);
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 0})->hasSeparator());
+}
+
+TEST_F(TableViewTest, ALineFilledOnARowPaintsItsOwnColour)
+{
+    // A view filled with a colour inside the rows' viewport, made each way the screens make
+    // lines and bars.
+    rows.rows = {2};
+    makeTable();
+    table->setBackgroundColor(QColor(0xf5, 0xf5, 0xf5));
+    QWidget* content = table->cellForRowAtIndexPath({0, 0})->contentView();
+    const QColor colour(0xe2, 0xe2, 0xe2);
+    auto* filled = new QWidget(content);
+    filled->setGeometry(0, 10, 375, 1);
+    fillBackground(filled, colour);
+    filled->show();
+    colouredView(content, QRectF(0, 20.5, 375, 0.5), colour);
+    colouredView(table->viewport(), QRectF(0, 30, 375, 1), colour);
+
+    const QImage image = table->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(200, 10), colour);
+    EXPECT_EQ(image.pixelColor(200, 20), colour);
+    EXPECT_EQ(image.pixelColor(200, 30), colour);
+    EXPECT_EQ(image.pixelColor(200, 5), QColor(Qt::white)) << "the row itself stays white";
 }
 
 TEST_F(TableViewTest, GroupedTableShowsItsBackgroundAroundSections)
@@ -324,6 +366,21 @@ TEST_F(TableViewTest, GroupedTableShowsItsBackgroundAroundSections)
 
     EXPECT_EQ(image.pixelColor(200, firstRowTop / 2), TableView::kGroupedBackground);
     EXPECT_EQ(image.pixelColor(200, firstRowTop + 10), QColor(Qt::white));
+
+    // Each section between lines across the whole width; its rows apart by inset ones.
+    const QColor line = TableView::kDefaultSeparatorColor;
+    for (int section = 0; section < 2; ++section) {
+        SCOPED_TRACE(section);
+        const int top = int(table->rectForRowAtIndexPath({section, 0}).top());
+        const int bottom = int(table->rectForRowAtIndexPath({section, rows.rows[section] - 1}).bottom());
+        EXPECT_EQ(image.pixelColor(0, top - 1), line);
+        EXPECT_EQ(image.pixelColor(0, top), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(0, bottom - 1), line);
+        EXPECT_EQ(image.pixelColor(374, bottom - 1), line);
+    }
+    const int between = int(table->rectForRowAtIndexPath({1, 0}).bottom()) - 1;
+    EXPECT_EQ(image.pixelColor(14, between), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(15, between), line);
 }
 
 }  // namespace

@@ -141,6 +141,22 @@ TEST_F(MoneyViewControllerTest, ShowsTheBalanceWithItsTwoFontsAndTheIncomeList)
     EXPECT_EQ(wallet->YELable()->text(), "1234.50元");
 }
 
+TEST_F(MoneyViewControllerTest, EveryLedgerRowShowsItsLine)
+{
+    open();
+    drain();
+    const QImage shot = window().grab().toImage();
+    const QList<TableViewCell*> cells = wallet->tableview()->visibleCells();
+    ASSERT_GE(cells.size(), 3);
+    // The row's last half point (68.5 of 69), across the whole width.
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        for (int x : {0, 200, 374})
+            EXPECT_EQ(shot.pixelColor(cells[row]->mapTo(&window(), QPoint(x, 68))), QColor(0xc7, 0xc7, 0xc7));
+        EXPECT_EQ(shot.pixelColor(cells[row]->mapTo(&window(), QPoint(200, 67))), QColor(Qt::white));
+    }
+}
+
 TEST_F(MoneyViewControllerTest, SwitchingListsEmptiesAtOnceAndLoadsTheOtherListsFirstPage)
 {
     open();

@@ -91,6 +91,23 @@ TEST_F(PayViewControllerTest, OpensWithTheBalanceChosenAndShowsTheBalanceToTheCe
     }
 }
 
+TEST_F(PayViewControllerTest, EveryMethodRowShowsItsBottomLine)
+{
+    answerBalance("35.5");
+    auto screen = pushPayScreen("120.0");
+    drain();
+    const QImage shot = window().grab().toImage();
+    // The rows' last half point (59.5 of 60), across the whole width.
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        TableViewCell* cell = screen->tableview()->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell);
+        for (int x : {0, 10, 374})
+            EXPECT_EQ(shot.pixelColor(cell->mapTo(&window(), QPoint(x, 59))), QColor(0xd9, 0xd9, 0xd9));
+        EXPECT_EQ(shot.pixelColor(cell->mapTo(&window(), QPoint(10, 58))), QColor(Qt::white));
+    }
+}
+
 TEST_F(PayViewControllerTest, TheBalanceIsLoadedAgainEachTimeTheScreenAppears)
 {
     answerBalance(10);

@@ -174,9 +174,9 @@ TEST_F(PaymentPasswordTest, ForgottenPasswordNeedsAPhoneAndACodeBeforeAnythingGo
 {
     auto screen = push<forgetPassword>();
     EXPECT_EQ(driver().navigationBarTitle(), "忘记支付密码");
-    // The code button's title and border in the platform's light grey.
-    EXPECT_EQ(screen->identifybut()->titleColor(), QColor(0xaa, 0xaa, 0xaa));
-    EXPECT_EQ(screen->identifybut()->borderColor(), QColor(0xaa, 0xaa, 0xaa));
+    // The code button's title and border in the light grey of every screen.
+    EXPECT_EQ(screen->identifybut()->titleColor(), QColor(0xc7, 0xc7, 0xc7));
+    EXPECT_EQ(screen->identifybut()->borderColor(), QColor(0xc7, 0xc7, 0xc7));
     look("loaded");
     ASSERT_TRUE(driver().tapText("获取验证码"));
     EXPECT_EQ(driver().toastTexts(), QStringList{"输入手机号"});

@@ -1,5 +1,6 @@
 #include "platform/ui/PickerView.h"
 
+#include "platform/ui/Background.h"
 #include "platform/ui/Fonts.h"
 
 #include <QMouseEvent>
@@ -21,10 +22,7 @@ PickerView::PickerView(QWidget* parent)
 {
     setObjectName("picker");
     setFocusPolicy(Qt::NoFocus);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    fillBackground(this, Qt::white);
     setFont(systemFont(20));
 }
 

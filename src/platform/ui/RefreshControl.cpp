@@ -113,7 +113,10 @@ void RefreshControl::stopFrames()
 
 void RefreshControl::place()
 {
-    const QRect port = m_area->viewport()->geometry();
+    // Where the viewport goes (the areas here set no viewport margins and show no scroll
+    // bars), from the area's own frame: an area that has not been shown yet has its frame but
+    // has not laid its viewport out (a list that starts refreshing as its screen is built).
+    const QRect port = m_area->contentsRect();
     const auto* insets = dynamic_cast<const ScrollInsets*>(m_area);
     int y = 0;
     if (m_edge == Edge::Top)
@@ -171,7 +174,7 @@ void RefreshControl::resizeEvent(QResizeEvent* event)
 
 bool RefreshControl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_area && event->type() == QEvent::Resize && isVisible())
+    if (watched == m_area && event->type() == QEvent::Resize && !isHidden())
         place();
     return QWidget::eventFilter(watched, event);
 }

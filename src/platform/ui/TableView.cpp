@@ -349,7 +349,10 @@ void TableView::placeCell(TableViewCell* cell, const IndexPath& path)
 
     const bool lastInSection = path.row == m_geometry.rowCount(path.section) - 1;
     const double inset = m_style == Style::Grouped && lastInSection ? 0.0 : m_separatorInset;
-    cell->setSeparator(m_separatorStyle == SeparatorStyle::SingleLine, inset, m_separatorColor);
+    // A plain table that a footer view ends draws no line under its last row.
+    const bool lastOfTable = lastInSection && path.section == m_geometry.sectionCount() - 1;
+    const bool endedByFooter = m_style == Style::Plain && m_tableFooterView && lastOfTable;
+    cell->setSeparator(m_separatorStyle == SeparatorStyle::SingleLine && !endedByFooter, inset, m_separatorColor);
 }
 
 void TableView::placeSectionViews(double top, double bottom)
@@ -626,21 +629,34 @@ void TableView::showEvent(QShowEvent* event)
 
 void TableView::paintEvent(QPaintEvent*)
 {
-    // A plain table draws the lines of empty rows below its content, unless a footer view
-    // ends it.
-    if (m_style != Style::Plain || m_separatorStyle != SeparatorStyle::SingleLine || m_tableFooterView
-        || m_rowHeight < 1) {
+    if (m_separatorStyle != SeparatorStyle::SingleLine)
+        return;
+    QPainter painter(viewport());
+    const int width = viewportWidth();
+    if (m_style == Style::Grouped) {
+        // A grouped section is closed by lines across the whole width: the last row's own, and
+        // one just above its first row.
+        const double top = m_contentOffset.y();
+        for (int section : m_geometry.sectionsIn(top, top + viewportHeight() + 1)) {
+            if (m_geometry.rowCount(section) == 0)
+                continue;
+            const int y = roundToInt(m_geometry.rowTop({section, 0}) - top) - 1;
+            if (y >= 0)
+                painter.fillRect(0, y, width, 1, m_separatorColor);
+        }
         return;
     }
-    QPainter painter(viewport());
+    // A plain table draws the lines of empty rows below its content, unless a footer view
+    // ends it.
+    if (m_tableFooterView || m_rowHeight < 1)
+        return;
     const double end = m_geometry.contentHeight() - m_contentOffset.y();
     const int inset = roundToInt(m_separatorInset);
-    const int width = viewportWidth() - inset;
     const double first = std::max(1.0, std::ceil(-end / m_rowHeight));
     for (double k = first;; ++k) {
         const int y = roundToInt(end + k * m_rowHeight) - 1;
         if (y >= viewport()->height())
             break;
-        painter.fillRect(inset, y, width, 1, m_separatorColor);
+        painter.fillRect(inset, y, width - inset, 1, m_separatorColor);
     }
 }

@@ -78,7 +78,9 @@ public:
     void setSectionFooterHeight(double height);
 
     // A line under every row from the left inset to the right edge (in a plain table also
-    // under the empty space below the last row, unless there is a table footer view).
+    // under the empty space below the last row). A table footer view ends a plain table: no
+    // line under its last row, none below it. A grouped table closes each section with lines
+    // across the whole width, under its last row and just above its first.
     SeparatorStyle separatorStyle() const { return m_separatorStyle; }
     void setSeparatorStyle(SeparatorStyle style);
     QColor separatorColor() const { return m_separatorColor; }

@@ -1,5 +1,6 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/ui/Background.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -35,7 +36,6 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidge
     m_contentView->setObjectName(QStringLiteral("cellContentView"));
     m_separator->setObjectName(QStringLiteral("cellSeparator"));
     m_separator->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_separator->setAutoFillBackground(true);
     m_separator->hide();
 }
 
@@ -128,9 +128,7 @@ void TableViewCell::setSeparator(bool shown, double leftInset, const QColor& col
     m_separatorShown = shown;
     m_separatorInset = leftInset;
     m_separatorColor = color;
-    QPalette palette = m_separator->palette();
-    palette.setColor(QPalette::Window, color);
-    m_separator->setPalette(palette);
+    fillBackground(m_separator, color);
     m_separator->setVisible(shown);
     placeSeparator();
 }

@@ -52,7 +52,7 @@ TextField::TextField(QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::PlaceholderText, Colors::placeholder);
+    palette.setColor(QPalette::PlaceholderText, Colors::lightGrey);
     setPalette(palette);
 
     m_clearAction = new QAction(clearIcon(), QStringLiteral("清除文本"), this);

@@ -37,7 +37,7 @@ TextView::TextView(QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::PlaceholderText, Colors::placeholder);
+    palette.setColor(QPalette::PlaceholderText, Colors::lightGrey);
     setPalette(palette);
     viewport()->setAutoFillBackground(false);
 }

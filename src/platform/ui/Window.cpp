@@ -2,6 +2,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 
@@ -33,10 +34,7 @@ Window::Window(QWidget* parent)
     setObjectName("window");
     setWindowTitle("Quillora");
     setAttribute(Qt::WA_StyledBackground);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    fillBackground(this, Qt::white);
     setFixedSize(size);
     move(0, 0);
     m_keyboard = new Keyboard(this);

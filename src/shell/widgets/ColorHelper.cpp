@@ -1,6 +1,7 @@
 #include "shell/widgets/ColorHelper.h"
 
-#include <QPalette>
+#include "platform/ui/Background.h"
+
 #include <QWidget>
 
 namespace {
@@ -37,22 +38,12 @@ QColor getColor(const QString& text)
     return QColor(readPair(text, 1), readPair(text, 3), readPair(text, 5), 255);
 }
 
-void setBackgroundColor(QWidget* view, const QColor& color)
-{
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, color);
-    view->setPalette(palette);
-    // Inside a scroll area a view would take the viewport's role (Base) and paint that.
-    view->setBackgroundRole(QPalette::Window);
-    view->setAutoFillBackground(true);
-}
-
 QWidget* colouredView(QWidget* parent, const QRectF& frame, const QColor& color)
 {
     auto* view = new QWidget(parent);
     // Half-point lines cover the pixel they fall on.
     view->setGeometry(frame.height() < 1 || frame.width() < 1 ? frame.toAlignedRect() : frame.toRect());
-    setBackgroundColor(view, color);
+    fillBackground(view, color);
     view->show();
     return view;
 }

@@ -12,8 +12,5 @@ QColor getColor(const QString& text);
 
 class QWidget;
 
-// A plain view's background: the view paints itself in the colour.
-void setBackgroundColor(QWidget* view, const QColor& color);
-
 // A plain view of one colour inside `parent` (a line, a card, a bar), shown.
 QWidget* colouredView(QWidget* parent, const QRectF& frame, const QColor& color);

@@ -4,6 +4,7 @@
 #include "platform/device/PhotoAlbum.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Background.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LongPressGesture.h"
@@ -87,10 +88,7 @@ void HLScrollViewPhoto::createUI()
 {
     QWidget* root = view();
     const QSize screen = screenSize(root);
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    root->setPalette(palette);
+    fillBackground(root, Qt::black);
 
     m_scrollView = new ScrollView(root);
     m_scrollView->setObjectName(QStringLiteral("photoScrollView"));
