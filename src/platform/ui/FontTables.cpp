@@ -1,11 +1,16 @@
 #include "platform/ui/FontTables.h"
 
+#include "platform/ui/BigEndianBytes.h"
+
 #include <QtEndian>
 
 #include <algorithm>
 #include <optional>
 
 namespace FontTables {
+
+using BigEndianBytes::append16;
+using BigEndianBytes::append32;
 
 namespace {
 
@@ -29,20 +34,6 @@ std::optional<quint32> read32(const QByteArray& bytes, qsizetype at)
     if (at < 0 || at > bytes.size() - 4)
         return std::nullopt;
     return qFromBigEndian<quint32>(bytes.constData() + at);
-}
-
-void append16(QByteArray& out, quint16 value)
-{
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void append32(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
 }
 
 CharacterMap readFormat12(const QByteArray& cmap, qsizetype at)

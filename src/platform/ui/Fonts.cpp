@@ -73,8 +73,10 @@ void setUpTextFonts()
 {
     QFont font = QApplication::font();
     const QString emoji = QString::fromLatin1(kEmojiFontFamily);
-    // Waits for the font list that loadFontDatabase reads, with the font configuration.
-    QFontDatabase::hasFamily(emoji);
+    // Waits for the font list that loadFontDatabase reads, and with it for the font
+    // configuration, under the font database's lock (hasFamily would ask the configuration
+    // first, and read it a second time while the background task reads it).
+    QFontDatabase::families();
     const auto inColour = SystemFontFiles::characters(emoji);
     const auto system = SystemFontFiles::regular(font.family());
     if (!inColour || !system) {

@@ -1,6 +1,11 @@
 #include "platform/ui/SfntFont.h"
 
+#include "platform/ui/BigEndianBytes.h"
+
 #include <QtEndian>
+
+using BigEndianBytes::append16;
+using BigEndianBytes::append32;
 
 namespace {
 
@@ -19,20 +24,6 @@ quint32 read32(const QByteArray& bytes, qsizetype at)
 quint16 read16(const QByteArray& bytes, qsizetype at)
 {
     return qFromBigEndian<quint16>(bytes.constData() + at);
-}
-
-void append16(QByteArray& out, quint16 value)
-{
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void append32(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
 }
 
 // The sum of the data as big-endian 32-bit words, the last one padded with zeros.
