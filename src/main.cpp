@@ -12,6 +12,7 @@
 #include "platform/links/LocalAlipayLink.h"
 #include "platform/links/LocalWeChatLink.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
 #include "wallet/PaymentSheet.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     auto environment = AppEnvironment::create(settings, probe ? probe->signInTrace() : nullptr);
     Environment::install(environment);
     ScreenCatalog::registerAll();
+    // Once the font list read in the background is in, before the first text is laid out.
+    setUpTextFonts();
 
     int status = 0;
     {

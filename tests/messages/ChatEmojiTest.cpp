@@ -3,10 +3,15 @@
 #include "messages/ChatPictureMessages.h"
 #include "messages/ChatText.h"
 #include "messages/EmojiPanel.h"
+#include "messages/UICopyLable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextView.h"
+
+#include <QFontMetricsF>
+#include <QTextCursor>
 
 namespace {
 
@@ -26,6 +31,21 @@ protected:
 
     void tapEmojiButton() { ASSERT_TRUE(driver().tap(chat->emojiButton())); }
     Keyboard* keyboard() { return window().keyboard(); }
+
+    // The pixels of the window in `box` (window points) that are clearly coloured, as an emoji's
+    // face is: the texts are dark grey, the input white and the bubbles pale.
+    int colouredPixels(const QRect& box)
+    {
+        const QImage image = window().grab().toImage();
+        int coloured = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor pixel(image.pixel(x, y));
+                coloured += pixel.hsvSaturation() > 128 && pixel.value() > 128;
+            }
+        }
+        return coloured;
+    }
 };
 
 }  // namespace
@@ -147,6 +167,43 @@ TEST_F(ChatEmojiTest, EveryEmojiKeyDrawsInColour)
         }
     }
     EXPECT_EQ(plain, 0);
+}
+
+// The panel's keys use the emoji font itself; the input and the bubbles use the text font,
+// which must leave emoji to the colour font rather than draw its own grey outlines.
+TEST_F(ChatEmojiTest, AnEmojiInTheInputAndInASentBubbleDrawsInColour)
+{
+    const QString face = emoji(0x1F600);
+    const QString before = QString::fromUtf8("周五见");
+    const QString message = before + face;
+
+    TextView* input = chat->mainTextView();
+    input->setText(message);
+    drain();
+    QTextCursor cursor(input->document());
+    cursor.setPosition(int(before.size()));
+    const QRect start = input->cursorRect(cursor);
+    cursor.setPosition(int(message.size()));
+    const QRect end = input->cursorRect(cursor);
+    const QRect inInput(input->viewport()->mapTo(&window(), start.topLeft()),
+                        input->viewport()->mapTo(&window(), QPoint(end.left() - 1, start.bottom())));
+    ASSERT_GT(inInput.width(), 5);
+    look("typed");
+    EXPECT_GE(colouredPixels(inInput), 10) << "the emoji in the input";
+
+    answerSend("true");
+    answerRecords(QJsonArray{record(message, "me")});
+    chat->sendcommentWithType("0");
+    ASSERT_TRUE(waitFor([&] { return chat->rows().size() == 1 && !chat->isSendingText(); }));
+    drain();
+    UICopyLable* bubble = cellAt(0)->textBubble();
+    ASSERT_TRUE(bubble);
+    ASSERT_EQ(bubble->text(), message);
+    const QFontMetricsF metrics(bubble->font());
+    const QRect inBubble(bubble->mapTo(&window(), QPoint(int(metrics.horizontalAdvance(before)), 0)),
+                         QSize(int(metrics.horizontalAdvance(face)), bubble->height()));
+    look("sent");
+    EXPECT_GE(colouredPixels(inBubble), 10) << "the emoji in the sent bubble";
 }
 
 TEST_F(ChatEmojiTest, EditingTheInputTakesThePanelAwayAndLeavesTheButtonAsItWas)

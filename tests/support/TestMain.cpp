@@ -1,3 +1,5 @@
+#include "platform/ui/Fonts.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,5 +11,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // The fonts the application sets up, so that what the tests see is what a person sees.
+    setUpTextFonts();
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
@@ -9,6 +10,7 @@
 #include "support/FakePhotoAlbum.h"
 #include "support/LookAt.h"
 #include "support/UiTest.h"
+#include "upload/ObjectStoreFixture.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -341,6 +343,36 @@ TEST_F(HLScrollViewPhotoTest, MissionFailuresAreReportedNotSavedAsSuccess)
     EXPECT_EQ(driver().alert()->message, "相册已满");
     EXPECT_EQ(driver().alert()->actions, QStringList{"确定"});
     lookAt(driver(), "album refuses");
+}
+
+TEST_F(HLScrollViewPhotoTest, APictureCutShortLeavesItsPageBlackAndIsNotSaved)
+{
+    // The JPEG reader would show the rows it got above grey ones.
+    const QByteArray whole = ObjectStoreFixture::encoded(ObjectStoreFixture::detailed(200, 200), "JPEG");
+    store().put("cut.jpg", whole.left(whole.size() * 3 / 4));
+    auto loader = std::make_shared<RemoteImageLoader>();
+    environment().imageLoader = loader;
+    // A load of the same picture joins the viewer's load under way, so it ends with it.
+    const auto loadEnds = [&] {
+        bool ended = false;
+        loader->load(nullptr, viewer->imgNameArray().first(), {}, [&ended](const QImage&) { ended = true; });
+        return waitFor([&] { return ended; });
+    };
+    present(QStringList{"cut.jpg", "p1.png"}, 0, false, false);
+    ASSERT_TRUE(loadEnds());
+    driver().settle();
+    EXPECT_TRUE(viewer->pageImageViews().first()->image().isNull());
+    EXPECT_EQ(window().grab().toImage().pixelColor(W / 2, H / 2), QColor(Qt::black));
+    lookAt(driver(), "cut short");
+
+    // Asked to save it once the picture has been asked for again and has failed again.
+    hold(1.5);
+    ASSERT_TRUE(waitFor([&] { return store().fetchCount("cut.jpg") == 2; }));
+    ASSERT_TRUE(loadEnds());
+    ASSERT_TRUE(driver().tapAlertAction("确定"));
+    ASSERT_TRUE(waitFor([&] { return driver().alert().has_value(); }));
+    EXPECT_EQ(driver().alert()->message, "图片保存失败，请重试");
+    EXPECT_TRUE(album->saved.isEmpty());
 }
 
 TEST_F(HLScrollViewPhotoTest, ATapAnywhereClosesTheViewer)

@@ -15,6 +15,27 @@
 // ApiTest with a running FakeObjectStore that the settings point at (upload URL and picture
 // hosts).
 class ObjectStoreFixture : public ApiTest {
+public:
+    // A picture whose pixels all differ, so that its encoded data runs well past its headers.
+    static QImage detailed(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x * 7 + y * 13) % 256));
+        }
+        return image;
+    }
+
+    static QByteArray encoded(const QImage& image, const char* format = "PNG")
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    }
+
 protected:
     void SetUp() override
     {
@@ -39,15 +60,6 @@ protected:
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(color);
         return image;
-    }
-
-    static QByteArray encoded(const QImage& image, const char* format = "PNG")
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
-        return bytes;
     }
 
     static QSize decodedSize(const QByteArray& bytes)

@@ -191,6 +191,56 @@ TEST_F(RemoteImageLoaderTest, AnUnreadableCacheFileOrAnEmptiedCacheFolderMeansAF
     EXPECT_TRUE(QFileInfo::exists(loader().cacheFilePath(url)));
 }
 
+TEST_F(RemoteImageLoaderTest, APictureCutShortInTheDiskCacheIsFetchedAgain)
+{
+    const QByteArray whole = encoded(detailed(64, 64), "JPEG");
+    store().put("photo.jpg", whole);
+    const QString url = store().pictureUrl("photo.jpg");
+    QDir().mkpath(QFileInfo(loader().cacheFilePath(url)).absolutePath());
+    QFile cut(loader().cacheFilePath(url));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() * 3 / 4));
+    cut.close();
+
+    ImageView view;
+    auto outcome = show(view, url, placeholder());
+    ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+    EXPECT_EQ(store().fetchCount("photo.jpg"), 1) << "the cut file is no picture";
+    EXPECT_EQ(outcome->completed.size(), QSize(64, 64));
+    QFile rewritten(loader().cacheFilePath(url));
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rewritten.readAll(), whole);
+}
+
+// Each format cut short at several places decodes to nothing; whole, it decodes.
+TEST(RemoteImageLoaderDecodeTest, APictureCutShortIsNoPicture)
+{
+    // A GIF of one pixel made by hand (Qt writes none): header, screen with a two-colour table,
+    // one image with its data sub-block, trailer.
+    const QByteArray gif = QByteArray::fromHex("474946383961" "01000100" "800000" "000000" "ffffff"
+                                               "2c" "00000000" "01000100" "00" "02" "024401" "00" "3b");
+    struct Case {
+        const char* format;
+        QByteArray whole;
+    };
+    const Case cases[] = {
+        {"PNG", ObjectStoreFixture::encoded(ObjectStoreFixture::detailed(64, 64), "PNG")},
+        {"JPEG", ObjectStoreFixture::encoded(ObjectStoreFixture::detailed(64, 64), "JPEG")},
+        {"BMP", ObjectStoreFixture::encoded(ObjectStoreFixture::detailed(64, 64), "BMP")},
+        {"GIF", gif},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_FALSE(RemoteImageLoader::decode(c.whole, 1 << 20).isNull());
+        for (const int percent : {25, 50, 75, 90, 99}) {
+            SCOPED_TRACE(percent);
+            const QByteArray cut = c.whole.left(c.whole.size() * percent / 100);
+            EXPECT_TRUE(RemoteImageLoader::decode(cut, 1 << 20).isNull());
+        }
+        EXPECT_TRUE(RemoteImageLoader::decode(c.whole.chopped(1), 1 << 20).isNull()) << "the last byte missing";
+    }
+}
+
 TEST_F(RemoteImageLoaderTest, OnlyHttpAndHttpsUrlsAreLoaded)
 {
     const QString cases[] = {
@@ -225,7 +275,12 @@ TEST_F(RemoteImageLoaderTest, FailedFetchesLeaveThePlaceholderAndCacheNothing)
     // Past the picture limit of 10 MiB, with and without a declared length.
     store().putStreamed("huge.png", (10 << 20) + 1, true);
     store().putStreamed("huge-chunked.png", (10 << 20) + 1, false);
-    const QString cases[] = {"missing.png", "text.png", "huge.png", "huge-chunked.png"};
+    // Cut short: the JPEG reader would give the rows it got above grey ones.
+    const QByteArray png = encoded(detailed(64, 64), "PNG");
+    const QByteArray jpeg = encoded(detailed(64, 64), "JPEG");
+    store().put("cut.png", png.left(png.size() * 3 / 4));
+    store().put("cut.jpg", jpeg.left(jpeg.size() * 3 / 4));
+    const QString cases[] = {"missing.png", "text.png", "huge.png", "huge-chunked.png", "cut.png", "cut.jpg"};
     for (const QString& key : cases) {
         SCOPED_TRACE(key.toStdString());
         const QString url = store().pictureUrl(key);

@@ -5,6 +5,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/MainThread.h"
+#include "platform/net/WholePicture.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -159,6 +160,9 @@ QImage RemoteImageLoader::decode(const QByteArray& bytes, qint64 maxPixelCount)
         return {};
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A picture cut short is a failed one, though some readers would give what they got.
+    if (!WholePicture::reachesEnd(bytes, reader.format()))
+        return {};
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty()) {
         if (const auto bounded = boundedSize(size, maxPixelCount))

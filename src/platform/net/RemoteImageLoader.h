@@ -18,7 +18,9 @@
 // - views asking for the same URL at the same time share one fetch;
 // - a newer load for the same view cancels the earlier one: the earlier picture never reaches
 //   the view, nor does any picture once the view is gone;
-// - decoded pictures are bounded: larger ones are scaled down, keeping their aspect ratio.
+// - decoded pictures are bounded: larger ones are scaled down, keeping their aspect ratio;
+// - a picture that does not decode whole (cut short) fails like a missing one: the view keeps
+//   its placeholder, and neither cache keeps it;
 // - a fetched answer larger than the picture limit of the HTTP client fails like a missing one;
 // - the disk cache folder and its files are readable by the user alone.
 // URLs are never logged. May be called from any thread: a call from another thread goes to the
@@ -84,7 +86,7 @@ public:
     // Whether `url` is an absolute http or https URL with a host.
     static bool isLoadableUrl(const QString& url);
     // The picture in `bytes`, scaled down to at most `maxPixelCount` pixels; null when the bytes
-    // hold no readable picture.
+    // hold no readable picture, or only part of one (a picture cut short).
     static QImage decode(const QByteArray& bytes, qint64 maxPixelCount);
 
 private:

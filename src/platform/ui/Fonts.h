@@ -9,10 +9,22 @@ QFont systemFont(double points);
 QFont boldSystemFont(double points);
 
 // The colour emoji font ("Noto Color Emoji", Debian's fonts-noto-color-emoji) at a size, for a
-// text made of emoji only (a key of the emoji panel): the system font has plain outlines of
-// some emoji and would draw those instead. Digits and spaces too come from the emoji font.
+// text made of emoji only (a key of the emoji panel), whose height and width are the emoji's.
+// Digits and spaces too come from the emoji font.
 QFont emojiFont(double points);
 inline constexpr const char* kEmojiFontFamily = "Noto Color Emoji";
+
+// Makes the application's font draw emoji in colour in every text (labels, inputs, buttons,
+// bubbles) and everything else as the system font does. The system's text face (DejaVu Sans)
+// has grey outlines of most emoji, and Qt takes a character from the first family that has
+// it: so the application font becomes a copy of the system face without the emoji that the
+// colour font draws (`kTextFontFamily`, its letters, digits and metrics unchanged), followed
+// by the colour emoji font. Where no face needs changing, or no copy can be made, the system
+// face itself comes first. Reads the system font's regular and bold files once (a few hundred
+// kilobytes each, no font scanning). Call on the main thread once the application object
+// exists and before the first text is laid out.
+void setUpTextFonts();
+inline constexpr const char* kTextFontFamily = "Quillora Sans";
 
 // Reads the system's font list on a background thread, as a phone has its fonts ready before an
 // application starts: the first screen that lays out text then finds them read instead of

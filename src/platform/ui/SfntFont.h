@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <map>
+#include <optional>
+
+// The tables of a TrueType or OpenType font file (one face, not a collection), to be changed
+// and written out again as a font file. Glyph data is kept as it is.
+class SfntFont {
+public:
+    // Four-character table tag ("cmap", "name"…) as the big-endian number the file stores.
+    static constexpr quint32 tag(const char (&name)[5])
+    {
+        return quint32(quint8(name[0])) << 24 | quint32(quint8(name[1])) << 16 | quint32(quint8(name[2])) << 8
+             | quint32(quint8(name[3]));
+    }
+
+    // Reads the table directory; nothing for bytes that are not such a file or whose tables
+    // lie outside it.
+    static std::optional<SfntFont> parse(const QByteArray& file);
+
+    QByteArray table(quint32 tag) const;
+    void setTable(quint32 tag, QByteArray data);
+
+    // A font file of the tables: directory, tables four-byte aligned, the checksums of the
+    // tables set and the head table's whole-file checksum adjustment computed anew.
+    QByteArray toFile() const;
+
+private:
+    struct Table {
+        qsizetype offset = 0;  // in the file read
+        qsizetype length = 0;
+        quint32 checksum = 0;  // as the directory holds it (for "head", without the adjustment)
+        std::optional<QByteArray> replaced;
+    };
+    QByteArrayView bytes(const Table& table) const;
+
+    QByteArray m_file;
+    quint32 m_version = 0;
+    std::map<quint32, Table> m_tables;  // in tag order, the order of the directory
+};
