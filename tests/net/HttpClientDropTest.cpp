@@ -214,8 +214,10 @@ TEST_F(HttpClientDropTest, ANoBodyAnswerThatDeclaresABodyEndsItsConnection)
         EXPECT_TRUE(second.isSuccessStatus()) << second.errorText.toStdString();
         EXPECT_EQ(second.body, kAnswer);
         const QList<FakeRequest> arrived = server.requests(path);
-        ASSERT_EQ(arrived.size(), 2);
-        EXPECT_EQ(arrived[1].connection == arrived[0].connection, c.reused);
+        EXPECT_EQ(arrived.size(), 2);
+        if (arrived.size() == 2) {
+            EXPECT_EQ(arrived[1].connection == arrived[0].connection, c.reused);
+        }
     }
 }
 
