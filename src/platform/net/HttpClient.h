@@ -77,9 +77,9 @@ public:
         int deadlineMs = 300'000; // the longest a request may take in all
         qint64 jsonLimitBytes = 1LL << 20;      // 1 MiB
         qint64 pictureLimitBytes = 10LL << 20;  // 10 MiB
-        // Sees every request where it starts, before anything else
-        // happens to it, and gives back the handler to call with its result. The tests count
-        // started requests and handled answers with it; the application leaves it empty.
+        // Sees every request where it starts, before anything else happens to it, and gives
+        // back the handler to call with its result. The tests count started requests and
+        // handled answers with it; the application leaves it empty.
         std::function<ResultHandler(const QByteArray& method, const QString& url, ResultHandler done)> trace = nullptr;
     };
     using ProgressHandler = std::function<void(qint64 sent, qint64 total)>;
