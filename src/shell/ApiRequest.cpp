@@ -36,10 +36,14 @@ void get(const QString& base, const QString& path, QVariantMap params, GetData::
     // The caller asked for the stored base URL; while the API host's address is being looked
     // up, the request waits and is built on the base URL stored then.
     const bool storedBase = base == baseUrl();
-    MainThread::run([=]() mutable {
-        env::http().gate().whenOpen([=]() mutable {
+    // The one hop of the request: from here down to the socket, everything runs on the main
+    // thread.
+    MainThread::run([storedBase, base, path, params = std::move(params), success = std::move(success),
+                     fail = std::move(fail)]() mutable {
+        env::http().gate().whenOpen([storedBase, base, path, params = std::move(params),
+                                     success = std::move(success), fail = std::move(fail)]() mutable {
             const QString url = GetUrl().getRequestWithUrL((storedBase ? baseUrl() : base) + path, &params);
-            GetData::requestURL(url, QStringLiteral("GET"), {}, {}, std::move(success), std::move(fail));
+            GetData::send(url, QStringLiteral("GET"), {}, {}, std::move(success), std::move(fail));
         });
     });
 }

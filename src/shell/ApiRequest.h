@@ -19,7 +19,9 @@ QString defaultBaseUrl();
 // A new parameter set holding "token" when "KTOKEN" holds a value that is not null.
 QVariantMap sessionParams();
 
-// Signs `base + path` with `params` and sends it as a GET. May be called from any thread. A
+// Signs `base + path` with `params` and sends it as a GET. The entry screens use: it may be
+// called from any thread, and is where the request goes over to the main thread, once; the
+// gate, the signing, GetData and the HTTP client below it run there. A
 // request on the stored base URL (`baseUrl()`) made while the API host's address is still being
 // looked up at start-up waits for it, and goes out on the base URL stored then.
 void get(const QString& base, const QString& path, QVariantMap params, GetData::Success success,

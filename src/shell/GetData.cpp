@@ -9,18 +9,18 @@
 void GetData::requestURL(const QString& url, const QString& httpMethod, const QVariantMap& params,
                          const QMap<QString, QByteArray>& file, Success success, Failure fail)
 {
-    const QString method = httpMethod.toUpper();
-    if (method != QLatin1String("GET") && method != QLatin1String("POST"))
-        return;
-    // The monitor and the client live on the main thread; a call from elsewhere goes there first.
-    MainThread::run([url, method, params, file, success = std::move(success), fail = std::move(fail)]() mutable {
-        send(url, method, params, file, std::move(success), std::move(fail));
+    MainThread::run([url, httpMethod, params, file, success = std::move(success), fail = std::move(fail)]() mutable {
+        send(url, httpMethod, params, file, std::move(success), std::move(fail));
     });
 }
 
-void GetData::send(const QString& url, const QString& method, const QVariantMap& params,
+void GetData::send(const QString& url, const QString& httpMethod, const QVariantMap& params,
                    const QMap<QString, QByteArray>& file, Success success, Failure fail)
 {
+    MainThread::assertCurrent();
+    const QString method = httpMethod.toUpper();
+    if (method != QLatin1String("GET") && method != QLatin1String("POST"))
+        return;
     if (auto reachability = Environment::current().reachability; reachability && !reachability->isRunning())
         reachability->start();
 

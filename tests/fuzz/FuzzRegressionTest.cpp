@@ -22,6 +22,7 @@ QDir regressions()
 // that came back stops the test binary (the body aborts) or fails a sanitizer run.
 TEST(FuzzRegressionTest, KeptFindingsAreReadAgainWithoutAFault)
 {
+    ASSERT_TRUE(regressions().exists()) << regressions().path().toStdString();
     int replayed = 0;
     for (const FuzzBodies::Target& target : FuzzBodies::targets()) {
         const QDir folder(regressions().filePath(QString::fromLatin1(target.name)));
@@ -34,6 +35,8 @@ TEST(FuzzRegressionTest, KeptFindingsAreReadAgainWithoutAFault)
         }
     }
     RecordProperty("replayed", replayed);
+    // A folder moved or renamed would otherwise replay nothing, and pass.
+    EXPECT_GT(replayed, 0);
 }
 
 // A finding kept under a misspelt folder would never be replayed.

@@ -95,35 +95,40 @@ TEST_F(HttpClientDropTest, ARequestWhoseConnectionClosesBeforeTheAnswerIsSentOnc
 }
 
 // An answer that stops part way (the connection closes in the status line, the headers or a
-// body whose end is known) is a network failure, and the request is not sent again; a body
-// that by its headers runs until the connection closes is whole when it does.
+// body whose end is known) is a network failure, and the request is not sent again. A body
+// that by its headers runs until the connection closes is whole only when the server ended it
+// with a TLS close notice: a close without one may be a cut by anyone on the way.
 TEST_F(HttpClientDropTest, AnAnswerCutOffBeforeItsEndFailsAndIsNotAskedForAgain)
 {
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
     const struct {
         const char* name;
-        QByteArray bytes;
+        FakeResponse response;
         bool whole;
     } cases[] = {
-        {"in the status line", "HTTP/1.1 20", false},
-        {"in the headers", head + "Content-Le", false},
-        {"after the headers", head + "Content-Length: 10\r\n\r\n", false},
-        {"in a declared body", head + "Content-Length: 10\r\n\r\n{\"code\"", false},
-        {"in a chunk", head + "Transfer-Encoding: chunked\r\n\r\na\r\n{\"code\"", false},
-        {"before the last chunk", head + "Transfer-Encoding: chunked\r\n\r\na\r\n" + kAnswer + "\r\n", false},
-        {"a body that runs until the close", head + "\r\n" + kAnswer, true},
+        {"in the status line", FakeResponse::cutOff("HTTP/1.1 20"), false},
+        {"in the headers", FakeResponse::cutOff(head + "Content-Le"), false},
+        {"after the headers", FakeResponse::cutOff(head + "Content-Length: 10\r\n\r\n"), false},
+        {"in a declared body", FakeResponse::cutOff(head + "Content-Length: 10\r\n\r\n{\"code\""), false},
+        {"in a chunk", FakeResponse::cutOff(head + "Transfer-Encoding: chunked\r\n\r\na\r\n{\"code\""), false},
+        {"before the last chunk",
+         FakeResponse::cutOff(head + "Transfer-Encoding: chunked\r\n\r\na\r\n" + kAnswer + "\r\n"), false},
+        {"a declared body, closed properly before its end",
+         FakeResponse::closedAfter(head + "Content-Length: 10\r\n\r\n{\"code\""), false},
+        {"a body until the close, cut without a close notice", FakeResponse::cutOff(head + "\r\n" + kAnswer), false},
+        {"a body until the close, closed properly", FakeResponse::closedAfter(head + "\r\n" + kAnswer), true},
     };
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshClient();
         const QString path = QStringLiteral("/cut/%1").arg(index++);
-        server.answer(path, FakeResponse::cutOff(c.bytes));
+        server.answer(path, c.response);
 
         const HttpResult result = get(server.url(path));
         drain();
         EXPECT_EQ(server.requestCount(path), 1);
-        EXPECT_EQ(result.transportError, !c.whole);
+        EXPECT_EQ(result.transportError, !c.whole) << result.errorText.toStdString();
         if (c.whole) {
             EXPECT_EQ(result.status, 200);
             EXPECT_EQ(result.body, kAnswer);
@@ -168,6 +173,51 @@ TEST_F(HttpClientDropTest, AnIdleConnectionTheServerClosedIsNotUsedAgain)
         const QList<FakeRequest> arrived = server.requests("/a");
         ASSERT_EQ(arrived.size(), 2);
         EXPECT_NE(arrived[1].connection, arrived[0].connection);
+    }
+}
+
+// A 204 or 304 has no body. One that declares a body all the same ends its connection: a body
+// the server sends late would else be read as the answer to the next request on it. One that
+// declares none leaves its connection to the next request.
+TEST_F(HttpClientDropTest, ANoBodyAnswerThatDeclaresABodyEndsItsConnection)
+{
+    const QByteArray late = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 13\r\n\r\n"
+                            "{\"late\":true}";
+    const struct {
+        const char* name;
+        QByteArray head;
+        int status;
+        bool reused;  // the next request goes on the same connection
+    } cases[] = {
+        {"no content, with a length", "HTTP/1.1 204 No Content\r\nContent-Length: 13\r\n\r\n", 204, false},
+        {"no content, with chunks", "HTTP/1.1 204 No Content\r\nTransfer-Encoding: chunked\r\n\r\n", 204, false},
+        {"not modified, with a length", "HTTP/1.1 304 Not Modified\r\nContent-Length: 13\r\n\r\n", 304, false},
+        {"no content, without a body", "HTTP/1.1 204 No Content\r\n\r\n", 204, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshClient();
+        const QString path = QStringLiteral("/empty/%1").arg(index++);
+        if (c.reused)
+            server.answerOnce(path, FakeResponse::raw("", "", c.status));
+        else
+            server.answerOnce(path, FakeResponse::withLateBytes(c.head, late));
+        server.answer(path, FakeResponse::raw(kAnswer, "application/json"));
+
+        const HttpResult first = get(server.url(path));
+        EXPECT_FALSE(first.transportError) << first.errorText.toStdString();
+        EXPECT_EQ(first.status, c.status);
+        EXPECT_TRUE(first.body.isEmpty());
+
+        const HttpResult second = get(server.url(path));
+        EXPECT_TRUE(second.isSuccessStatus()) << second.errorText.toStdString();
+        EXPECT_EQ(second.body, kAnswer);
+        const QList<FakeRequest> arrived = server.requests(path);
+        EXPECT_EQ(arrived.size(), 2);
+        if (arrived.size() == 2) {
+            EXPECT_EQ(arrived[1].connection == arrived[0].connection, c.reused);
+        }
     }
 }
 

@@ -1,6 +1,11 @@
 #include "HttpTestFixture.h"
 
+#include "platform/core/QtScheduler.h"
+#include "platform/net/MainThread.h"
 #include "platform/net/RequestGate.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -55,6 +60,42 @@ TEST_F(HttpClientGateTest, TheGateOpensWithItsLastHoldAndAGoneClientDropsWhatWai
     drain();
     EXPECT_FALSE(called);
     EXPECT_EQ(server.requestCount("/x"), 0);
+}
+
+// A hold released on a worker opens the gate on the main thread, in its turn: what waited runs
+// first, and a task that comes meanwhile waits behind it instead of going ahead.
+TEST_F(HttpClientGateTest, AHoldReleasedOnAnotherThreadOpensTheGateOnTheMainThread)
+{
+    RequestGate& gate = client().gate();
+    auto hold = gate.hold();
+    QStringList ran;
+    bool offMain = false;
+    gate.whenOpen([&] {
+        ran << "waiting";
+        offMain |= !MainThread::isCurrent();
+    });
+
+    std::atomic<bool> released{false};
+    auto worker = std::make_shared<QtScheduler>();
+    worker->background([&hold, &released] {
+        hold->release();
+        released = true;
+    });
+    // Waits for the worker only: the main thread's events stay unread.
+    for (int i = 0; i < 10'000'000 && !released; ++i)
+        std::this_thread::yield();
+    ASSERT_TRUE(released);
+
+    EXPECT_FALSE(gate.isOpen());
+    gate.whenOpen([&] {
+        ran << "later";
+        offMain |= !MainThread::isCurrent();
+    });
+    EXPECT_TRUE(ran.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (QStringList{"waiting", "later"}));
+    EXPECT_FALSE(offMain);
+    EXPECT_TRUE(gate.isOpen());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "HttpTestFixture.h"
+#include "support/FakeObjectStore.h"
 
 #include <QJsonDocument>
 
@@ -69,28 +70,44 @@ TEST_F(HttpClientLimitsTest, ABodyThatTricklesOnForEverEndsAtTheDeadline)
     EXPECT_EQ(result.errorText, "timed out");
 }
 
+// An API answer may be redirected within its origin only (scheme, host and port), so that a
+// signed query never goes anywhere else; a picture may go anywhere but from https to http.
 TEST_F(HttpClientLimitsTest, ApiAnswersFollowRedirectsWithinTheirOriginOnly)
 {
     FakeApiServer other;
     ASSERT_TRUE(other.start());
     other.setRejectBadSignatures(false);
     other.answerJson("/elsewhere", {{"code", 3}});
+    FakeObjectStore plain;  // http
+    ASSERT_TRUE(plain.start());
+    plain.put("moved", R"({"code":4})");
     server.answerJson("/moved", {{"code", 2}});
     server.answer("/same", FakeResponse::redirect(server.url("/moved?token=t&sig=s")));
     server.answer("/relative", FakeResponse::redirect("/moved", 307));
     server.answer("/cross", FakeResponse::redirect(other.url("/elsewhere?token=t&sig=s")));
+    // The same port and scheme on another host: the address names another host than "localhost".
+    server.answer("/other-host", FakeResponse::redirect(server.addressUrl("/moved?token=t&sig=s")));
+    // The same host and port without TLS.
+    server.answer("/same-port-http", FakeResponse::redirect(QStringLiteral("http://localhost:%1/moved?token=t&sig=s")
+                                                                .arg(server.port())));
+    server.answer("/to-http", FakeResponse::redirect(plain.pictureUrl("moved")));
 
     const struct {
         const char* name;
         const char* path;
         HttpAnswerKind kind;
-        int code;  // the answer's "code"; 0: refused
-        int elsewhere;  // requests the other origin saw so far
+        int code;       // the answer's "code"; 0: refused
+        int moved;      // requests /moved saw so far
+        int elsewhere;  // requests the other origins saw so far
     } cases[] = {
-        {"same origin", "/same", HttpAnswerKind::Json, 2, 0},
-        {"relative", "/relative", HttpAnswerKind::Json, 2, 0},
-        {"another origin", "/cross", HttpAnswerKind::Json, 0, 0},
-        {"a picture from another origin", "/cross", HttpAnswerKind::Picture, 3, 1},
+        {"same origin", "/same", HttpAnswerKind::Json, 2, 1, 0},
+        {"relative", "/relative", HttpAnswerKind::Json, 2, 2, 0},
+        {"another port", "/cross", HttpAnswerKind::Json, 0, 2, 0},
+        {"another host", "/other-host", HttpAnswerKind::Json, 0, 2, 0},
+        {"from https to http on the same port", "/same-port-http", HttpAnswerKind::Json, 0, 2, 0},
+        {"from https to http", "/to-http", HttpAnswerKind::Json, 0, 2, 0},
+        {"a picture from https to http", "/to-http", HttpAnswerKind::Picture, 0, 2, 0},
+        {"a picture from another origin", "/cross", HttpAnswerKind::Picture, 3, 2, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,10 +120,12 @@ TEST_F(HttpClientLimitsTest, ApiAnswersFollowRedirectsWithinTheirOriginOnly)
             EXPECT_EQ(QJsonDocument::fromJson(result.body).object().value("code").toInt(), c.code);
         }
         // The refused redirect ended the reply before anything went to the other origin.
-        EXPECT_EQ(other.requestCount(), c.elsewhere);
+        EXPECT_EQ(server.requestCount("/moved"), c.moved);
+        EXPECT_EQ(other.requestCount() + plain.fetches().size(), c.elsewhere);
     }
     setClient(nullptr);
     other.stop();
+    plain.stop();
 }
 
 // A form post that is redirected goes on as a GET without its fields, unless the redirect

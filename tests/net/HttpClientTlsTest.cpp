@@ -12,6 +12,7 @@ struct TlsCase {
     bool addressUrl;   // https://127.0.0.1:port/ instead of https://localhost:port/
     QString apiHost;
     bool passes;
+    QString serverName = {};  // the name asked for in the handshake (SNI), when it passes
 };
 
 TEST_F(HttpClientTlsTest, CertificateIsCheckedAgainstTheApiHostAlsoForAddressUrls)
@@ -20,8 +21,10 @@ TEST_F(HttpClientTlsTest, CertificateIsCheckedAgainstTheApiHostAlsoForAddressUrl
     const auto& otherName = TestCertificates::leaf("other.example");
     const auto& untrusted = TestCertificates::leaf("localhost", false);
     const TlsCase cases[] = {
-        {"address, localhost certificate", localhost, true, "localhost", true},
-        {"name, localhost certificate", localhost, false, "localhost", true},
+        {"address, localhost certificate", localhost, true, "localhost", true, "localhost"},
+        {"name, localhost certificate", localhost, false, "localhost", true, "localhost"},
+        // An address is no name to ask for: the handshake asks for the API host's.
+        {"address, certificate for the API host", otherName, true, "other.example", true, "other.example"},
         {"address, certificate for another name", otherName, true, "localhost", false},
         {"name, certificate for another name", otherName, false, "localhost", false},
         {"address, untrusted issuer", untrusted, true, "localhost", false},
@@ -45,6 +48,10 @@ TEST_F(HttpClientTlsTest, CertificateIsCheckedAgainstTheApiHostAlsoForAddressUrl
         EXPECT_EQ(result.transportError, !c.passes);
         // A refused certificate means no request was ever sent.
         EXPECT_EQ(server.requestCount(), c.passes ? 1 : 0);
+        if (c.passes) {
+            ASSERT_TRUE(server.lastRequest().has_value());
+            EXPECT_EQ(server.lastRequest()->serverName, c.serverName);
+        }
         if (!c.passes) {
             EXPECT_TRUE(result.errorText.startsWith("TLS")) << result.errorText.toStdString();
             expectNoUrlIn(result.errorText, server.port());

@@ -79,8 +79,20 @@ const QList<Case>& cases()
          "Content-Type", "text/plain"},
         {"until the close, still open", kOk + "\r\nsome", false, State::NeedMore},
         // Answers without a body.
-        {"no content", "HTTP/1.1 204 No Content\r\nContent-Length: 10\r\n\r\n", false, State::Done, 204, "", true},
-        {"not modified", "HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: chunked\r\n\r\n", false, State::Done, 304, "", true},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, State::Done, 204, "", true},
+        {"no content, length zero", "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n", false, State::Done, 204, "", true},
+        {"not modified", "HTTP/1.1 304 Not Modified\r\nETag: \"1\"\r\n\r\n", false, State::Done, 304, "", true},
+        // One that declares a body anyway may send it late, as if it answered the next request.
+        {"no content declaring a length", "HTTP/1.1 204 No Content\r\nContent-Length: 10\r\n\r\n", false, State::Done,
+         204, "", false},
+        {"no content declaring chunks", "HTTP/1.1 204 No Content\r\nTransfer-Encoding: chunked\r\n\r\n", false,
+         State::Done, 204, "", false},
+        {"not modified declaring a length", "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\n\r\n", false, State::Done,
+         304, "", false},
+        {"not modified declaring chunks", "HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: chunked\r\n\r\n", false,
+         State::Done, 304, "", false},
+        {"not modified, length not a number", "HTTP/1.1 304 Not Modified\r\nContent-Length: x\r\n\r\n", false,
+         State::Done, 304, "", false},
         {"answer to HEAD", kOk + "Content-Length: 100\r\n\r\n", false, State::Done, 200, "", true, "Content-Length", "100", true},
         {"interim answers first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: x\r\n\r\n" + kOk
              + "Content-Length: 2\r\n\r\nhi",

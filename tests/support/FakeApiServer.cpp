@@ -121,6 +121,20 @@ FakeResponse FakeResponse::cutOffWhenReleased(const QByteArray& bytes, const QSt
     return response;
 }
 
+FakeResponse FakeResponse::closedAfter(const QByteArray& bytes)
+{
+    FakeResponse response = cutOff(bytes);
+    response.closeNotify = true;
+    return response;
+}
+
+FakeResponse FakeResponse::withLateBytes(const QByteArray& bytes, const QByteArray& late)
+{
+    FakeResponse response = cutOff(bytes);
+    response.lateBytes = late;
+    return response;
+}
+
 FakeResponse FakeResponse::redirect(const QString& location, int status)
 {
     FakeResponse response = raw("", "text/plain", status);
@@ -358,6 +372,10 @@ FakeRequest FakeApiServer::record(const httplib::Request& request) const
     r.query = decodePairs(r.rawQuery);
     r.body = toBytes(request.body);
     r.connection = request.remote_port;
+    if (request.ssl) {
+        if (const char* name = SSL_get_servername(request.ssl, TLSEXT_NAMETYPE_host_name))
+            r.serverName = QString::fromUtf8(name);
+    }
 
     for (const auto& [name, value] : request.headers) {
         // httplib adds the peer's and its own address as pseudo-headers; they were not sent.
@@ -441,6 +459,15 @@ void FakeApiServer::handle(const httplib::Request& request, httplib::Response& r
                 SSL_write(ssl, scripted.partialAnswer.constData(), static_cast<int>(scripted.partialAnswer.size()));
             if (!scripted.closeGate.isEmpty() && !m_gates.pass(scripted.closeGate))
                 return;  // stopping
+            if (!scripted.lateBytes.isEmpty()) {
+                // The next request's first bytes, read here and not by httplib: the late bytes
+                // then arrive when the client waits for that request's answer.
+                char next[4096];
+                if (SSL_read(ssl, next, sizeof next) > 0)
+                    SSL_write(ssl, scripted.lateBytes.constData(), static_cast<int>(scripted.lateBytes.size()));
+            }
+            if (scripted.closeNotify)
+                SSL_shutdown(ssl);
             ::shutdown(SSL_get_fd(ssl), SHUT_RDWR);
         }
         std::lock_guard lock(m_mutex);

@@ -44,6 +44,7 @@ struct FakeRequest {
     FakeParams headers;    // names as sent
     QByteArray body;
     int connection = 0;    // the client's port: requests with the same number came on one connection
+    QString serverName;    // the name the client asked for in its TLS handshake (SNI); empty when none
 
     bool signaturePresent = false;  // the query has a "sig" parameter
     bool signatureChecked = false;  // the path is signed (not marked unsigned)
@@ -64,6 +65,8 @@ struct FakeResponse {
     bool dropConnection = false; // close the connection without a single byte of answer...
     QByteArray partialAnswer;    // ...or after these bytes of an answer
     QString closeGate;           // not empty: the close waits until this name is let through (see hold)
+    bool closeNotify = false;    // the close is a proper one: a TLS close notice goes first
+    QByteArray lateBytes;        // sent after partialAnswer once the client writes on the connection again
     QByteArray location;         // sent as the Location header (a redirect)
     // Not zero: the body is that many bytes of filler made while sending (negative: without
     // end), with a Content-Length when `declareLength`, else chunked, a pause of
@@ -83,6 +86,13 @@ struct FakeResponse {
     static FakeResponse cutOff(const QByteArray& bytes);
     // The same, the close waiting after the bytes until `gate` is released (hold it first).
     static FakeResponse cutOffWhenReleased(const QByteArray& bytes, const QString& gate);
+    // These raw bytes, then a TLS close notice and the close: a server that ends its answer by
+    // closing the connection properly.
+    static FakeResponse closedAfter(const QByteArray& bytes);
+    // These raw bytes as an answer, and `late` after them once the client has written its next
+    // request on the same connection; then the connection closes. Nothing more is sent when the
+    // client closes the connection instead.
+    static FakeResponse withLateBytes(const QByteArray& bytes, const QByteArray& late);
     static FakeResponse redirect(const QString& location, int status = 302);
     // A JSON-labelled body of `bytes` bytes, with or without a declared length.
     static FakeResponse oversized(qint64 bytes, bool declareLength);

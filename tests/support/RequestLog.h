@@ -9,8 +9,9 @@
 #include <mutex>
 
 // Counts the application's requests where they start: the HTTP client reports each call the
-// moment it is made, before anything reaches the network, so "nothing was sent" holds as soon
-// as the code that would send has run; no wait for a server can hide a late request. It also
+// moment it is made (on the main thread: a request from a worker once its entry has brought it
+// there), before anything reaches the network, so "nothing was sent" holds as soon as the code
+// that would send has run; no wait for a server can hide a late request. It also
 // counts the answers whose handlers have run, so a test can wait until an answer that changes
 // nothing visible has been dealt with.
 //

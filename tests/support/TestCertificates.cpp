@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,9 +56,30 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
     X509_EXTENSION_free(ext);
 }
 
+// What a certificate is made as, beyond its key, name and issuer.
+struct Making {
+    bool isCa = false;
+    QByteArray dnsName;                         // a leaf's one SubjectAltName DNS entry
+    long notAfterSeconds = 30L * 24 * 3600;     // from now; below zero: expired
+    const char* extendedKeyUsage = "serverAuth";
+
+    static Making authority()
+    {
+        Making making;
+        making.isCa = true;
+        return making;
+    }
+    static Making leaf(const QByteArray& dnsName)
+    {
+        Making making;
+        making.dnsName = dnsName;
+        return making;
+    }
+};
+
 // A certificate for `subjectKey` named `commonName`; self-signed when `issuer` is null.
 CertPtr makeCertificate(EVP_PKEY* subjectKey, const QByteArray& commonName, X509* issuer,
-                        EVP_PKEY* issuerKey, bool isCa, const QByteArray& dnsName)
+                        EVP_PKEY* issuerKey, const Making& making)
 {
     CertPtr cert(X509_new());
     require(cert != nullptr, "X509_new failed");
@@ -68,8 +90,8 @@ CertPtr makeCertificate(EVP_PKEY* subjectKey, const QByteArray& commonName, X509
     BN_to_ASN1_INTEGER(serial, X509_get_serialNumber(cert.get()));
     BN_free(serial);
 
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -24 * 3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 30L * 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), std::min(-24L * 3600, making.notAfterSeconds - 24L * 3600));
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), making.notAfterSeconds);
     X509_set_pubkey(cert.get(), subjectKey);
 
     X509_NAME* name = X509_get_subject_name(cert.get());
@@ -82,15 +104,15 @@ CertPtr makeCertificate(EVP_PKEY* subjectKey, const QByteArray& commonName, X509
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
 
     addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
-    if (isCa) {
+    if (making.isCa) {
         addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
         addExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
     } else {
         addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
         addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
         addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
-        addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-        addExtension(cert.get(), signer, NID_subject_alt_name, ("DNS:" + dnsName).constData());
+        addExtension(cert.get(), signer, NID_ext_key_usage, making.extendedKeyUsage);
+        addExtension(cert.get(), signer, NID_subject_alt_name, ("DNS:" + making.dnsName).constData());
     }
     require(X509_sign(cert.get(), issuerKey, EVP_sha256()) > 0, "signing failed");
     return cert;
@@ -125,7 +147,7 @@ struct Authority {
 
     explicit Authority(const char* name)
         : key(makeKey()),
-          cert(makeCertificate(key.get(), name, nullptr, key.get(), true, {})),
+          cert(makeCertificate(key.get(), name, nullptr, key.get(), Making::authority())),
           identity{certificatePem(cert.get()), keyPem(key.get())}
     {
     }
@@ -181,9 +203,31 @@ const Identity& leaf(const QString& dnsName, bool trusted)
         s.leafKey = makeKey();
     Authority& ca = s.authority(trusted);
     const QByteArray name = dnsName.toUtf8();
-    CertPtr cert = makeCertificate(s.leafKey.get(), name, ca.cert.get(), ca.key.get(), false, name);
+    CertPtr cert = makeCertificate(s.leafKey.get(), name, ca.cert.get(), ca.key.get(), Making::leaf(name));
     return s.leaves.emplace(key, Identity{certificatePem(cert.get()), keyPem(s.leafKey.get())})
         .first->second;
+}
+
+QByteArray flawedChain(const QString& dnsName, Flaw flaw)
+{
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.leafKey)
+        s.leafKey = makeKey();
+    Authority& ca = s.authority(flaw != Flaw::OtherCa);
+    const QByteArray name = dnsName.toUtf8();
+    Making making = Making::leaf(name);
+    if (flaw == Flaw::Expired)
+        making.notAfterSeconds = -3600;
+    if (flaw == Flaw::ClientAuthOnly)
+        making.extendedKeyUsage = "clientAuth";
+    if (flaw != Flaw::IssuedByALeaf)
+        return certificatePem(makeCertificate(s.leafKey.get(), name, ca.cert.get(), ca.key.get(), making).get());
+    const KeyPtr issuerKey = makeKey();
+    const CertPtr issuer = makeCertificate(issuerKey.get(), "Quillora test leaf", ca.cert.get(), ca.key.get(),
+                                           Making::leaf("issuer.example"));
+    const CertPtr cert = makeCertificate(s.leafKey.get(), name, issuer.get(), issuerKey.get(), making);
+    return certificatePem(cert.get()) + certificatePem(issuer.get());
 }
 
 bool writeCaBundle(const QString& path)

@@ -26,6 +26,18 @@ const Identity& leaf(const QString& dnsName, bool trusted = true);
 // The certificate the fake API server uses by default: "localhost", from the test CA.
 inline const Identity& localhost() { return leaf(QStringLiteral("localhost")); }
 
+// What is wrong with a chain that flawedChain makes.
+enum class Flaw {
+    None,            // nothing: a sound chain to the test CA
+    Expired,         // the leaf's time ran out an hour ago
+    ClientAuthOnly,  // the leaf is for TLS clients only
+    IssuedByALeaf,   // the leaf's issuer is a leaf of the test CA, not a CA itself
+    OtherCa,         // the leaf comes from the untrusted CA
+};
+// A new chain for `dnsName`, PEM, the leaf first and then its issuer when that is not a root;
+// otherwise made as leaf() makes one.
+QByteArray flawedChain(const QString& dnsName, Flaw flaw);
+
 // Writes the test CA's certificate as a PEM bundle to `path`; returns false when it cannot.
 bool writeCaBundle(const QString& path);
 

@@ -1,3 +1,5 @@
+#include "platform/core/Environment.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/WebPageView.h"
 #include "support/ApiUiTest.h"
 
@@ -127,6 +129,20 @@ TEST_F(WebPageViewTest, AnythingButAnHtmlAnswerLeavesTheViewEmpty)
         EXPECT_FALSE(load(baseUrl() + "v3/vkt/index/user_view"));
         EXPECT_TRUE(page->toPlainText().isEmpty());
     }
+}
+
+// The page has a size limit of its own, above that of the API's JSON answers: a page up to it
+// shows (the one past it stays blank, above).
+TEST_F(WebPageViewTest, APageUpToItsOwnLimitShowsAlsoPastTheLimitOfJsonAnswers)
+{
+    const QByteArray start = "<html><body><p>协议全文</p><!-- ";
+    const QByteArray end = " --></body></html>";
+    const QByteArray html = start + QByteArray(WebPageView::kMaximumPageBytes - start.size() - end.size(), 'x') + end;
+    ASSERT_EQ(html.size(), WebPageView::kMaximumPageBytes);
+    ASSERT_GT(html.size(), env::http().options().jsonLimitBytes);
+    server().answer(kPage, FakeResponse::raw(html, "text/html; charset=utf-8"));
+    ASSERT_TRUE(load(baseUrl() + "v3/vkt/index/user_view"));
+    EXPECT_EQ(page->toPlainText().trimmed(), "协议全文");
 }
 
 TEST_F(WebPageViewTest, ANewerLoadTakesThePlaceOfOneUnderWay)

@@ -72,31 +72,25 @@ struct HttpClient::Impl {
     quint64 lastPosted = 0;
     std::shared_ptr<RequestGate> gate = RequestGate::create();
 
-    // Every request's way in, from any thread: traced at once, then on the main thread, once
-    // the gate is open, parsed and sent.
+    // Every request's way in, on the main thread: traced, parsed and, once the gate is open, sent.
     void enter(const char* method, const QString& urlText, ResultHandler done, HttpExchange::Request request,
                ProgressHandler onProgress = {})
     {
+        MainThread::assertCurrent();
         if (options.trace)
             done = options.trace(method, urlText, std::move(done));
         request.method = method;
+        const std::optional<QUrl> url = parse(urlText);
+        if (!url) {
+            deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
+            return;
+        }
+        request.url = *url;
         std::weak_ptr<int> guard = alive;
-        Impl* impl = this;
-        MainThread::run([guard, impl, urlText, done = std::move(done), request = std::move(request),
-                         onProgress = std::move(onProgress)]() mutable {
-            if (guard.expired())
-                return;
-            const std::optional<QUrl> url = parse(urlText);
-            if (!url) {
-                impl->deliver(std::move(done), immediateFailure(QStringLiteral("invalid URL")));
-                return;
-            }
-            request.url = *url;
-            impl->gate->whenOpen([guard, impl, done = std::move(done), request = std::move(request),
-                                  onProgress = std::move(onProgress)]() mutable {
-                if (!guard.expired())
-                    impl->start(std::move(request), std::move(done), std::move(onProgress));
-            });
+        gate->whenOpen([guard, impl = this, done = std::move(done), request = std::move(request),
+                        onProgress = std::move(onProgress)]() mutable {
+            if (!guard.expired())
+                impl->start(std::move(request), std::move(done), std::move(onProgress));
         });
     }
 
@@ -166,10 +160,11 @@ RequestGate& HttpClient::gate() const
     return *d->gate;
 }
 
-void HttpClient::get(const QString& url, ResultHandler done, HttpAnswerKind kind)
+void HttpClient::get(const QString& url, ResultHandler done, HttpAnswerKind kind, std::optional<qint64> limitBytes)
 {
     HttpExchange::Request request;
     request.kind = kind;
+    request.limitBytes = limitBytes;
     d->enter("GET", url, std::move(done), std::move(request));
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 class RequestGate;
@@ -49,10 +50,11 @@ enum class HttpAnswerKind {
     Picture,  // picture bytes: redirects anywhere but from https to http
 };
 
-// The one HTTP client of the application, made on the main thread. Every call may come from
-// any thread: the request hops to the main thread before it touches the network, and all its
-// input and output happens there. Callbacks run on the main thread and never before the call
-// that started the request has returned, also when the request fails at once.
+// The one HTTP client of the application, made and called on the main thread only: it sits
+// below the entries of the request path (GetData, ApiRequest, the picture loader and the
+// uploader), which bring a call from any other thread over to the main thread first; a debug
+// build stops on a call from elsewhere. Callbacks run on the main thread and never before the
+// call that started the request has returned, also when the request fails at once.
 // Each request goes on the wire at most once, whatever its method: the calls of this
 // application that change something on the server are GETs too. When its connection closes
 // before the whole answer has come, the request fails as a transport error; it is never sent
@@ -75,9 +77,9 @@ public:
         int deadlineMs = 300'000; // the longest a request may take in all
         qint64 jsonLimitBytes = 1LL << 20;      // 1 MiB
         qint64 pictureLimitBytes = 10LL << 20;  // 10 MiB
-        // Sees every request where it starts, on the calling thread before anything else
-        // happens to it, and gives back the handler to call with its result. The tests count
-        // started requests and handled answers with it; the application leaves it empty.
+        // Sees every request where it starts, before anything else happens to it, and gives
+        // back the handler to call with its result. The tests count started requests and
+        // handled answers with it; the application leaves it empty.
         std::function<ResultHandler(const QByteArray& method, const QString& url, ResultHandler done)> trace = nullptr;
     };
     using ProgressHandler = std::function<void(qint64 sent, qint64 total)>;
@@ -88,8 +90,9 @@ public:
     ~HttpClient();
 
     // `url` is the full, already percent-encoded URL text; it is sent as it stands. Posts
-    // expect JSON answers.
-    void get(const QString& url, ResultHandler done, HttpAnswerKind kind = HttpAnswerKind::Json);
+    // expect JSON answers. A GET may bring its own size limit in place of its kind's.
+    void get(const QString& url, ResultHandler done, HttpAnswerKind kind = HttpAnswerKind::Json,
+             std::optional<qint64> limitBytes = std::nullopt);
     void postForm(const QString& url, const HttpFormFields& fields, ResultHandler done);
     void postMultipart(const QString& url, const HttpFormFields& fields,
                        const QList<HttpFilePart>& files, ResultHandler done,

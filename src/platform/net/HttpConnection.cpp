@@ -78,6 +78,11 @@ HttpConnection::HttpConnection(HttpOrigin origin, const QSslConfiguration& tls, 
         connect(ssl, &QSslSocket::encrypted, this, &HttpConnection::opened);
         connect(ssl, &QSslSocket::sslErrors, this, &HttpConnection::checkCertificates);
         connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpConnection::writeMore);
+        // The server's close notice: the close that follows is its own, not a cut on the way.
+        connect(ssl, &QSslSocket::alertReceived, this, [this](QSsl::AlertLevel, QSsl::AlertType type, const QString&) {
+            if (type == QSsl::AlertType::CloseNotify)
+                m_closeNotified = true;
+        });
         m_socket = ssl;
     } else {
         m_socket = new QTcpSocket(this);
@@ -255,12 +260,15 @@ void HttpConnection::socketEnded(const QString& reason, bool closedByPeer)
         break;
     }
     // What the socket still holds belongs to the answer; a body that runs until the close is
-    // whole now. Anything else that ends here is cut off, and fails.
+    // whole now, if the close is the server's own. Over TLS only a close notice says so: a
+    // close without one may be a cut by anyone on the way, and the body cut short (RFC 9112,
+    // section 9.8). Anything else that ends here is cut off, and fails.
     m_ending = true;
     readAnswer();
     if (m_state != State::Busy || !m_parser)
         return;
-    if (closedByPeer && m_parser->finish() == HttpResponseParser::State::Done) {
+    const bool closedProperly = closedByPeer && (m_origin.scheme != QLatin1String("https") || m_closeNotified);
+    if (closedProperly && m_parser->finish() == HttpResponseParser::State::Done) {
         finish(answer(), false);
         return;
     }

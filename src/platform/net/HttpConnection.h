@@ -28,7 +28,9 @@ struct HttpOrigin {
 
 // One HTTP/1.1 connection, over TCP or TLS, carrying one request at a time. A request is
 // written to it once: when the connection closes or fails before the whole answer has come,
-// the request fails, and it is never written again, on this connection or another.
+// the request fails, and it is never written again, on this connection or another. A body
+// that runs until the close is whole only when the server closed the connection itself: over
+// TLS, with a close notice first.
 // Made and used on the main thread only.
 class HttpConnection : public QObject {
 public:
@@ -92,6 +94,7 @@ private:
     State m_state = State::New;
     int m_idleTimer = 0;
     bool m_ending = false;  // the socket has failed or closed
+    bool m_closeNotified = false;  // the server sent its TLS close notice
     QString m_tlsError;
 
     std::optional<Request> m_request;

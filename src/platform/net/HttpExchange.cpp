@@ -85,8 +85,8 @@ void HttpExchange::send(HttpConnection* connection)
     HttpConnection::Request request;
     request.head = HttpRequestBytes::head(m_request.method, m_request.url, m_request.contentType, m_request.body.size());
     request.body = m_request.body;
-    request.answerLimit = m_request.kind == HttpAnswerKind::Picture ? m_options.pictureLimitBytes
-                                                                    : m_options.jsonLimitBytes;
+    request.answerLimit = m_request.limitBytes.value_or(
+        m_request.kind == HttpAnswerKind::Picture ? m_options.pictureLimitBytes : m_options.jsonLimitBytes);
     if (m_progress) {
         request.progress = [self](qint64 sent, qint64 total) {
             if (self)

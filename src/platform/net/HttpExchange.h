@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <optional>
+
 class HttpConnectionPool;
 
 // One request from its start to its result: it waits for a connection from the pool, goes on
@@ -22,6 +24,7 @@ public:
         QByteArray contentType;  // the body's; empty for a GET
         QByteArray body;
         HttpAnswerKind kind = HttpAnswerKind::Json;
+        std::optional<qint64> limitBytes;  // the answer's size limit, when not its kind's
     };
 
     // Redirects followed at most for one request.

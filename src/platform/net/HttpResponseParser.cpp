@@ -301,6 +301,12 @@ void HttpResponseParser::endOfHeaders()
     m_close = connection.contains("close") || (m_http10 && !connection.contains("keep-alive"));
 
     if (m_head || m_status == 204 || m_status == 304) {
+        // A 204 or 304 has no body. One that declares a body anyway may still send it: those
+        // bytes would be read as the answer to the next request, so the connection ends here.
+        if ((m_status == 204 || m_status == 304)
+            && (hasHeader("Transfer-Encoding")
+                || (hasHeader("Content-Length") && contentLength(header("Content-Length")) != 0)))
+            m_close = true;
         m_phase = Phase::Done;
         return;
     }

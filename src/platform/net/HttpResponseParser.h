@@ -35,7 +35,8 @@ public:
     // end of the answer are not kept; they only mean that the connection cannot be used again.
     State feed(QByteArrayView bytes);
     // The connection has closed: a body that runs until the close is complete now; an answer
-    // that was still waiting for bytes is an error.
+    // that was still waiting for bytes is an error. (Whether a close is the server's own or a
+    // cut is the connection's to tell: it calls this only for the former.)
     State finish();
 
     State state() const;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
-// The hop every entry of the request path makes before it touches the network or a view.
+// The hop an entry of the request path makes before it touches the network or a view, and the
+// check that the layers below the entries make.
 namespace MainThread {
 
 // Whether the caller runs on the thread of the application object (the main thread).
@@ -12,5 +15,13 @@ bool isCurrent();
 // thread's event loop, to run only after the calling function has returned, so that nothing
 // the task starts can call back before the call that asked for it is over.
 void run(std::function<void()> task);
+
+// Says that the caller runs on the main thread, as every layer below the request path's
+// entries does: a debug build stops where a call came from another thread without going
+// through an entry's hop.
+inline void assertCurrent()
+{
+    Q_ASSERT_X(isCurrent(), "MainThread::assertCurrent", "called off the main thread");
+}
 
 }  // namespace MainThread

@@ -7,8 +7,10 @@
 void RequestGate::Hold::release()
 {
     std::call_once(m_released, [this] {
-        if (const auto gate = m_gate.lock())
-            gate->releaseOne();
+        MainThread::run([gate = m_gate] {
+            if (const auto held = gate.lock())
+                held->releaseOne();
+        });
     });
 }
 
@@ -19,43 +21,33 @@ std::shared_ptr<RequestGate> RequestGate::create()
 
 std::shared_ptr<RequestGate::Hold> RequestGate::hold()
 {
-    std::lock_guard lock(m_mutex);
+    MainThread::assertCurrent();
     ++m_holds;
     return std::shared_ptr<Hold>(new Hold(weak_from_this()));
 }
 
 bool RequestGate::isOpen() const
 {
-    std::lock_guard lock(m_mutex);
+    MainThread::assertCurrent();
     return m_holds == 0;
 }
 
 void RequestGate::whenOpen(Task task)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_holds > 0) {
-            m_waiting.push_back(std::move(task));
-            return;
-        }
-    }
-    MainThread::run(std::move(task));
+    MainThread::assertCurrent();
+    if (m_holds > 0)
+        m_waiting.push_back(std::move(task));
+    else
+        task();
 }
 
 void RequestGate::releaseOne()
 {
-    std::vector<Task> ready;
-    {
-        std::lock_guard lock(m_mutex);
-        if (--m_holds > 0)
-            return;
-        ready = std::exchange(m_waiting, {});
-    }
-    if (ready.empty())
+    MainThread::assertCurrent();
+    if (--m_holds > 0)
         return;
-    // One hop for all of them keeps their order.
-    MainThread::run([ready = std::move(ready)] {
-        for (const Task& task : ready)
-            task();
-    });
+    // A task may hold the gate again or wait on it: those kept so far run first, in order.
+    const std::vector<Task> ready = std::exchange(m_waiting, {});
+    for (const Task& task : ready)
+        task();
 }

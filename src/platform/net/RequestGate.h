@@ -7,7 +7,9 @@
 
 // Lets requests wait while something they depend on is not known yet: at start-up the
 // application holds the gate of its HTTP client until the API host's address has been looked
-// up. Safe from any thread; the waiting tasks run on the main thread, in the order they came.
+// up. The gate lives on the main thread: it is held, asked and waited on there, and its tasks
+// run there, in the order they came. A hold may be released from any thread; the gate then
+// opens on the main thread, so that a task that comes meanwhile still waits behind the kept ones.
 class RequestGate : public std::enable_shared_from_this<RequestGate> {
 public:
     using Task = std::function<void()>;
@@ -30,19 +32,18 @@ public:
 
     static std::shared_ptr<RequestGate> create();
 
-    // Closes the gate until the returned hold is released.
+    // Closes the gate until the returned hold is released. Main thread.
     std::shared_ptr<Hold> hold();
+    // Main thread.
     bool isOpen() const;
-    // Runs `task` on the main thread once the gate is open: at once when it is open and the
-    // caller is on the main thread, else queued (see MainThread::run) or kept until the last
-    // hold is released. Tasks kept when the gate itself goes are dropped.
+    // Runs `task` once the gate is open: at once when it is open, else when the last hold has
+    // been released. Tasks kept when the gate itself goes are dropped. Main thread.
     void whenOpen(Task task);
 
 private:
     RequestGate() = default;
     void releaseOne();
 
-    mutable std::mutex m_mutex;
     int m_holds = 0;
     std::vector<Task> m_waiting;
 };

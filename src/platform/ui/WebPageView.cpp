@@ -58,7 +58,7 @@ void WebPageView::loadRequest(const QString& url)
     }
     m_loading = true;
     QPointer<WebPageView> self(this);
-    env::http().get(m_requested, [self, generation](const HttpResult& result) {
+    const auto show = [self, generation](const HttpResult& result) {
         if (!self)
             return;
         if (generation != self->m_generation) {
@@ -66,8 +66,7 @@ void WebPageView::loadRequest(const QString& url)
             return;
         }
         self->m_loading = false;
-        const bool html = result.isSuccessStatus() && result.contentType == QLatin1String("text/html")
-                          && result.body.size() <= kMaximumPageBytes;
+        const bool html = result.isSuccessStatus() && result.contentType == QLatin1String("text/html");
         if (!html) {
             qCInfo(lcWebPage) << "the page did not come as HTML; status" << result.status;
             self->clear();
@@ -78,7 +77,10 @@ void WebPageView::loadRequest(const QString& url)
         const QString text = decoder.isValid() ? QString(decoder.decode(result.body)) : QString::fromUtf8(result.body);
         self->setHtml(text);
         self->finish(true);
-    });
+    };
+    // The page has its own size limit, larger than that of the API's JSON answers; a larger
+    // page fails as too large.
+    env::http().get(m_requested, show, HttpAnswerKind::Json, kMaximumPageBytes);
 }
 
 QVariant WebPageView::loadResource(int, const QUrl&)
