@@ -39,16 +39,9 @@ void NewsViewController::viewDidLoad()
     table->setDelegate(this);
     m_tableView = table;
 
-    // The list loads as soon as the tab shows.
+    // The list loads once as the tab first shows; later only on a pull (coming back from a chat or
+    // another tab keeps the rows, their unread marks included, until then).
     RefreshControls::installHeader(table, [this] { loadNewData(); })->beginRefreshing();
-}
-
-void NewsViewController::viewWillAppear(bool animated)
-{
-    BaseviewController::viewWillAppear(animated);
-    // Fresh each time the tab shows (nothing more while a pull is under way).
-    if (RefreshHeader* header = m_tableView ? RefreshHeader::of(m_tableView) : nullptr)
-        header->beginRefreshing();
 }
 
 // ---- The list

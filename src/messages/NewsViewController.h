@@ -35,8 +35,6 @@ public:
     bool nothingInFront() const;
     bool isDeleting() const { return m_deleting; }
 
-    void viewWillAppear(bool animated) override;
-
     // The list request (the refresh header's action).
     void loadNewData();
     // Deletes the conversation with the partner; nothing without an id or while a deletion is

@@ -299,7 +299,7 @@ TEST_F(NewsViewControllerTest, AnAnswerOlderThanTheNewestRequestIsDropped)
     late->stop();
 }
 
-TEST_F(NewsViewControllerTest, ATapOpensTheChatWithTheRowsPartnerAndTheTabIsFreshWhenItShowsAgain)
+TEST_F(NewsViewControllerTest, ATapOpensTheChatWithTheRowsPartnerAndTheListWaitsForAPullWhenItShowsAgain)
 {
     openTab();
     answerRecords(texts(2));
@@ -313,17 +313,23 @@ TEST_F(NewsViewControllerTest, ATapOpensTheChatWithTheRowsPartnerAndTheTabIsFres
     EXPECT_FALSE(list().indexPathForSelectedRow());
     ASSERT_TRUE(waitFor([&] { return server().lastRequest(recordsPath())->queryValue("chat_with_user_id") == "3002"; }));
 
-    // Back from the chat, and back from another tab: the list is asked for again each time.
+    // Back from the chat, and back from another tab: the rows stay as they were; only a pull
+    // asks for the list again.
     const int lists = requests(kList);
     answerList(conversations({"3002", "3001", "3003"}));
     newsStack->popViewController(false);
-    ASSERT_TRUE(waitForHandled(kList, lists + 1));
-    ASSERT_TRUE(waitFor([&] { return !refreshing(); }));
-    EXPECT_EQ(partners().first(), "3002");
+    drain();
     tabs->setSelectedIndex(0);
     drain();
     tabs->setSelectedIndex(2);
-    ASSERT_TRUE(waitForHandled(kList, lists + 2));
+    drain();
+    EXPECT_EQ(requests(kList), lists);
+    EXPECT_FALSE(refreshing());
+    EXPECT_EQ(partners(), (QStringList{"3001", "3002", "3003"}));
+    pull();
+    ASSERT_TRUE(waitForHandled(kList, lists + 1));
+    ASSERT_TRUE(waitFor([&] { return !refreshing(); }));
+    EXPECT_EQ(partners(), (QStringList{"3002", "3001", "3003"}));
 }
 
 TEST_F(NewsViewControllerTest, ASwipeDeletesTheConversationWhenTheServerAgrees)

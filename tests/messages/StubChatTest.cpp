@@ -197,7 +197,7 @@ TEST_F(StubChatTest, TheConversationListShowsWhatWasReadAndForgetsADeletedConver
         lastMessages << model.content;
     look("loaded", lastMessages);
 
-    // Opening the chat reads it; the list shows that when it shows again.
+    // Opening the chat reads it; the list shows that after the next pull.
     TableView* table = news->tableView();
     table->scrollToRowAtIndexPath({0, row(kPartner)}, TableView::ScrollPosition::Middle, false);
     ASSERT_TRUE(driver().tap(table->cellForRowAtIndexPath({0, row(kPartner)})));
@@ -208,6 +208,9 @@ TEST_F(StubChatTest, TheConversationListShowsWhatWasReadAndForgetsADeletedConver
     }));
     opened.reset();
     nav->popViewController(false);
+    drain();
+    EXPECT_EQ(news->mainArray().at(row(kPartner)).msg_status, "new") << "the list waits for a pull";
+    news->loadNewData();
     ASSERT_TRUE(waitFor([&] { return row(kPartner) >= 0 && news->mainArray().at(row(kPartner)).msg_status.isEmpty(); }));
 
     // A deleted conversation stays away for the run.
