@@ -18,8 +18,9 @@ void ask(const QString& title, std::function<void(bool pay)> decide)
         decide(false);
         return;
     }
-    // On a phone the provider's application takes the whole screen, the keyboard with it: the
-    // sheet in its place must not open under the keyboard of an amount still being typed.
+    // On a phone the provider's application takes over the whole screen: the amount being
+    // typed is done with, and its keyboard does not come back when the sheet goes (as it would
+    // after an alert that only stood over the screen for a moment).
     top->endEditing();
     auto sheet = AlertController::create(title, QString(), AlertController::Style::ActionSheet);
     sheet->addAction(QStringLiteral("支付"), AlertAction::Style::Default, [decide] { decide(true); });

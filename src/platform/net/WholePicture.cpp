@@ -12,7 +12,7 @@ bool pngReachesEnd(const QByteArray& bytes)
     constexpr qsizetype kSignature = 8;
     for (qsizetype at = kSignature; at <= bytes.size() - 12;) {
         const qsizetype length = qFromBigEndian<quint32>(bytes.constData() + at);
-        if (bytes.mid(at + 4, 4) == "IEND")
+        if (QByteArrayView(bytes).sliced(at + 4, 4) == "IEND")
             return true;
         if (length > bytes.size() - at - 12)
             return false;

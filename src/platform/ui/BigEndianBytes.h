@@ -3,8 +3,25 @@
 #include <QByteArray>
 #include <QtEndian>
 
-// Appending numbers as the font file formats store them: big-endian.
+#include <optional>
+
+// Numbers as the font file formats store them: big-endian.
 namespace BigEndianBytes {
+
+// Reads that answer nothing past the end of the bytes.
+inline std::optional<quint16> read16(const QByteArray& bytes, qsizetype at)
+{
+    if (at < 0 || at > bytes.size() - 2)
+        return std::nullopt;
+    return qFromBigEndian<quint16>(bytes.constData() + at);
+}
+
+inline std::optional<quint32> read32(const QByteArray& bytes, qsizetype at)
+{
+    if (at < 0 || at > bytes.size() - 4)
+        return std::nullopt;
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
 
 inline void append16(QByteArray& out, quint16 value)
 {

@@ -2,8 +2,6 @@
 
 #include "platform/ui/BigEndianBytes.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <optional>
 
@@ -11,6 +9,8 @@ namespace FontTables {
 
 using BigEndianBytes::append16;
 using BigEndianBytes::append32;
+using BigEndianBytes::read16;
+using BigEndianBytes::read32;
 
 namespace {
 
@@ -20,21 +20,6 @@ constexpr quint16 kUnicodePlatform = 0;
 constexpr quint16 kWindowsBasicPlane = 1;
 constexpr quint16 kWindowsFullRange = 10;
 constexpr quint16 kEnglishUnitedStates = 0x409;
-
-// Big-endian reads that answer nothing past the end of the bytes.
-std::optional<quint16> read16(const QByteArray& bytes, qsizetype at)
-{
-    if (at < 0 || at > bytes.size() - 2)
-        return std::nullopt;
-    return qFromBigEndian<quint16>(bytes.constData() + at);
-}
-
-std::optional<quint32> read32(const QByteArray& bytes, qsizetype at)
-{
-    if (at < 0 || at > bytes.size() - 4)
-        return std::nullopt;
-    return qFromBigEndian<quint32>(bytes.constData() + at);
-}
 
 CharacterMap readFormat12(const QByteArray& cmap, qsizetype at)
 {

@@ -16,14 +16,15 @@ constexpr quint32 kOpenTypeCff = SfntFont::tag("OTTO");
 constexpr quint32 kAppleTrueType = SfntFont::tag("true");
 constexpr int kChecksumAdjustmentOffset = 8;
 
+// The directory's numbers, within the sizes parse has checked.
 quint32 read32(const QByteArray& bytes, qsizetype at)
 {
-    return qFromBigEndian<quint32>(bytes.constData() + at);
+    return BigEndianBytes::read32(bytes, at).value_or(0);
 }
 
 quint16 read16(const QByteArray& bytes, qsizetype at)
 {
-    return qFromBigEndian<quint16>(bytes.constData() + at);
+    return BigEndianBytes::read16(bytes, at).value_or(0);
 }
 
 // The sum of the data as big-endian 32-bit words, the last one padded with zeros.

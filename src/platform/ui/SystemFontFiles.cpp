@@ -29,6 +29,16 @@ Pattern familyPattern(const QString& family)
     return pattern;
 }
 
+// The family's upright face of normal width at a weight.
+Pattern uprightPattern(const QString& family, int weight)
+{
+    Pattern pattern = familyPattern(family);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, weight);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
+    return pattern;
+}
+
 QString text(const FcPattern* pattern, const char* key)
 {
     FcChar8* value = nullptr;
@@ -63,10 +73,7 @@ auto firstListed(const Pattern& pattern, Read read) -> decltype(read(static_cast
 
 std::optional<Face> regular(const QString& family)
 {
-    Pattern asked = familyPattern(family);
-    FcPatternAddInteger(asked.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(asked.get(), FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddInteger(asked.get(), FC_WIDTH, FC_WIDTH_NORMAL);
+    Pattern asked = uprightPattern(family, FC_WEIGHT_REGULAR);
     FcConfigSubstitute(nullptr, asked.get(), FcMatchPattern);
     FcDefaultSubstitute(asked.get());
     FcResult result = FcResultNoMatch;
@@ -76,11 +83,7 @@ std::optional<Face> regular(const QString& family)
 
 std::optional<Face> bold(const QString& family)
 {
-    Pattern asked = familyPattern(family);
-    FcPatternAddInteger(asked.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
-    FcPatternAddInteger(asked.get(), FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddInteger(asked.get(), FC_WIDTH, FC_WIDTH_NORMAL);
-    return firstListed(asked, faceOf);
+    return firstListed(uprightPattern(family, FC_WEIGHT_BOLD), faceOf);
 }
 
 std::optional<std::function<bool(char32_t)>> characters(const QString& family)
