@@ -1,6 +1,7 @@
 #include "platform/net/MainThread.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QThread>
 
 #include <atomic>
@@ -33,6 +34,12 @@ bool isCurrent()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     return application && QThread::currentThread() == application->thread();
+}
+
+void calledOffMainThread(const std::source_location& where)
+{
+    qFatal("%s: called off the main thread (%s:%u)", where.function_name(), where.file_name(),
+           static_cast<unsigned>(where.line()));
 }
 
 void run(std::function<void()> task)

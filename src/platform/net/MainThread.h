@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
-
 #include <functional>
+#include <source_location>
 
 // The hop an entry of the request path makes before it touches the network or a view, and the
 // check that the layers below the entries make.
@@ -16,12 +15,16 @@ bool isCurrent();
 // the task starts can call back before the call that asked for it is over.
 void run(std::function<void()> task);
 
+// Ends the process, naming the function that was called off the main thread.
+[[noreturn]] void calledOffMainThread(const std::source_location& where);
+
 // Says that the caller runs on the main thread, as every layer below the request path's
-// entries does: a debug build stops where a call came from another thread without going
-// through an entry's hop.
-inline void assertCurrent()
+// entries does: every build stops where a call came from another thread without going
+// through an entry's hop, rather than let two threads share what only the main thread guards.
+inline void assertCurrent(const std::source_location& where = std::source_location::current())
 {
-    Q_ASSERT_X(isCurrent(), "MainThread::assertCurrent", "called off the main thread");
+    if (!isCurrent()) [[unlikely]]
+        calledOffMainThread(where);
 }
 
 }  // namespace MainThread
