@@ -27,6 +27,14 @@ public:
         return image;
     }
 
+    // A picture of one colour.
+    static QImage picture(int width, int height, QColor color = Qt::darkCyan)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(color);
+        return image;
+    }
+
     static QByteArray encoded(const QImage& image, const char* format = "PNG")
     {
         QByteArray bytes;
@@ -54,13 +62,6 @@ protected:
     }
 
     FakeObjectStore& store() { return *m_store; }
-
-    static QImage picture(int width, int height, QColor color = Qt::darkCyan)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(color);
-        return image;
-    }
 
     static QSize decodedSize(const QByteArray& bytes)
     {

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -33,6 +35,16 @@ int modeOf(const QString& path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// An SVG whose one picture is the file at `path`, drawn over the whole of it.
+QByteArray svgNaming(const QString& path)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"16\" height=\"16\"><image width=\"16\" height=\"16\" "
+                          "xlink:href=\"%1\"/></svg>")
+        .arg(path)
+        .toUtf8();
 }
 
 }  // namespace
@@ -241,6 +253,48 @@ TEST(RemoteImageLoaderDecodeTest, APictureCutShortIsNoPicture)
     }
 }
 
+// Pictures from outside are read only as the raster formats pictures come in, chosen by their
+// bytes: an SVG naming a file of this machine decodes to nothing, and the file is never read
+// (were it read, its red would be the picture); other formats Qt could read are no pictures
+// either, whatever a URL's name says.
+TEST(RemoteImageLoaderDecodeTest, OnlyTheRasterFormatsOfPicturesDecode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString local = dir.filePath("local.png");
+    ASSERT_TRUE(ObjectStoreFixture::picture(16, 16, Qt::red).save(local, "PNG"));
+
+    const QImage drawn = ObjectStoreFixture::picture(16, 16, Qt::red);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"SVG naming a local file", svgNaming(local)},
+        {"SVG naming a file URL", svgNaming(QUrl::fromLocalFile(local).toString())},
+        {"SVG after a byte-order mark", "\xef\xbb\xbf" + svgNaming(local)},
+        {"SVG drawing by itself", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                                  "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>"},
+        {"PPM", ObjectStoreFixture::encoded(drawn, "PPM")},
+        {"XPM", ObjectStoreFixture::encoded(drawn, "XPM")},
+        {"ICO", ObjectStoreFixture::encoded(drawn, "ICO")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_TRUE(RemoteImageLoader::decode(c.bytes, 1 << 20).isNull());
+    }
+    // The formats pictures come in still decode, with their colours (GIF: see the test above).
+    for (const char* format : {"PNG", "JPEG", "BMP"}) {
+        SCOPED_TRACE(format);
+        const QImage decoded = RemoteImageLoader::decode(ObjectStoreFixture::encoded(drawn, format), 1 << 20);
+        ASSERT_FALSE(decoded.isNull());
+        const QColor centre = decoded.pixelColor(8, 8);
+        EXPECT_GT(centre.red(), 240);
+        EXPECT_LT(centre.green() + centre.blue(), 30);
+    }
+}
+
 TEST_F(RemoteImageLoaderTest, OnlyHttpAndHttpsUrlsAreLoaded)
 {
     const QString cases[] = {
@@ -280,7 +334,12 @@ TEST_F(RemoteImageLoaderTest, FailedFetchesLeaveThePlaceholderAndCacheNothing)
     const QByteArray jpeg = encoded(detailed(64, 64), "JPEG");
     store().put("cut.png", png.left(png.size() * 3 / 4));
     store().put("cut.jpg", jpeg.left(jpeg.size() * 3 / 4));
-    const QString cases[] = {"missing.png", "text.png", "huge.png", "huge-chunked.png", "cut.png", "cut.jpg"};
+    // A picture that names a file of this machine for its reader to draw.
+    const QString local = dataDir() + "/local.png";
+    ASSERT_TRUE(picture(8, 8, Qt::red).save(local, "PNG"));
+    store().put("names-a-file.png", svgNaming(local));
+    const QString cases[] = {"missing.png", "text.png",         "huge.png",        "huge-chunked.png",
+                             "cut.png",     "cut.jpg",          "names-a-file.png"};
     for (const QString& key : cases) {
         SCOPED_TRACE(key.toStdString());
         const QString url = store().pictureUrl(key);

@@ -5,6 +5,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/MainThread.h"
+#include "platform/net/PictureFormat.h"
 #include "platform/net/WholePicture.h"
 
 #include <QBuffer>
@@ -158,10 +159,16 @@ QImage RemoteImageLoader::decode(const QByteArray& bytes, qint64 maxPixelCount)
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
-    QImageReader reader(&buffer);
+    // Read only as the raster format its first bytes name: never as a format whose reader
+    // would load what the picture names (an SVG's files and links).
+    const QByteArray format = PictureFormat::of(bytes);
+    if (format.isEmpty())
+        return {};
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     // A picture cut short is a failed one, though some readers would give what they got.
-    if (!WholePicture::reachesEnd(bytes, reader.format()))
+    if (!WholePicture::reachesEnd(bytes, format))
         return {};
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty()) {
