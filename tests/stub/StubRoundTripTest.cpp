@@ -1,4 +1,5 @@
 #include "StubClientTest.h"
+#include "StubMoney.h"
 
 #include "platform/core/Environment.h"
 #include "platform/core/UserDefaults.h"
@@ -160,4 +161,51 @@ TEST_F(StubRoundTripTest, AProvidersNoticeSettlesItsOrderOnce)
     EXPECT_EQ(balance(), "265.50");
     const QJsonObject again = request("v3/vkt/api/balance_pay", {{"batch_id", "5002"}, {"mission_id", "5002"}, {"pay_password", "123456"}});
     EXPECT_EQ(again.value("msg").toString(), "该任务已支付");
+}
+
+TEST_F(StubRoundTripTest, AListedMissionsAmountIsWhatTheBalancePaymentTakes)
+{
+    env::defaults().set("KTOKEN", signIn("13800000000", "123456").value("token").toString());
+    auto balanceCents = [&] {
+        return StubMoney::cents(request("v3/vkt/api/user").value("data").toObject().value("balance").toString());
+    };
+    auto publish = [&](QVariantMap fields) {
+        fields.insert({{"mission_type_id", "2"}, {"describe", "填写一份校园咖啡问卷"}});
+        return request("v3/vkt/api/send_mission", fields).value("data").toVariant().toString();
+    };
+    struct Case {
+        const char* name;
+        QString missionId;
+        bool multi;
+        QString listed;
+        QString commission;  // as the detail shows it
+    };
+    const Case cases[] = {
+        // Three places at 3.00 at each of three schools: "money" 9.00 for one school.
+        {"multi-taker, three schools", publish({{"school_id", "101,102,103"}, {"money", "9.00"}, {"max_join_number", "3"}}),
+         true, "27.00", "3.00"},
+        {"single-taker, two schools", publish({{"school_id", "101,104"}, {"money", "2.50"}}), false, "5.00", "2.50"},
+        {"sample, one place at two schools", "5002", false, "4.74", "2.37"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.missionId.isEmpty());
+        QJsonObject row;
+        const QJsonArray rows = request(c.multi ? "v3/vkt/api/get_multi_mission" : "v3/vkt/api/get_single_mission",
+                                        {{"page", "0"}, {"status", "0"}}).value("data").toArray();
+        for (const QJsonValue& each : rows)
+            if (each.toObject().value("id").toVariant().toString() == c.missionId)
+                row = each.toObject();
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_EQ(row.value("pay_status").toString(), "0");
+        EXPECT_EQ(row.value("money").toString(), c.listed);
+        EXPECT_EQ(request("v3/mission/get_detail", {{"mission_id", c.missionId}}).value("data").toObject().value("money").toString(),
+                  c.commission);
+
+        const qint64 before = balanceCents();
+        const QJsonObject paid = request("v3/vkt/api/balance_pay",
+                                         {{"batch_id", row.value("batch_id").toString()}, {"pay_password", "123456"}});
+        EXPECT_EQ(paid.value("msg").toString(), "支付成功");
+        EXPECT_EQ(before - balanceCents(), StubMoney::cents(c.listed));
+    }
 }

@@ -181,7 +181,7 @@ QJsonObject StubWallet::balancePay(const StubRequest& request)
     if (const auto mission = missions.findByBatch(request.userId, batch)) {
         if (mission->value("pay_status").toString() != "0")
             return StubReply::refusal("该任务已支付");
-        const qint64 cost = StubMissions::totalCents(*mission);
+        const qint64 cost = missions.batchCents(request.userId, batch);
         if (cost > p.balanceCents)
             return StubReply::refusal("您的余额不足请充值");
         record(request.userId, -cost, "支出", "发布任务：" + mission->value("mission_describe").toString().left(20));
