@@ -132,9 +132,9 @@ TEST_F(StubRoundTripTest, AProvidersNoticeSettlesItsOrderOnce)
                              {"body", "alipay"}, {"batch_id", batch}});
     };
     // The notice goes out as the client sends it, and is answered without a session.
-    auto notice = [&](const QString& tradeNo) {
+    auto notice = [&](const QString& tradeNo, const QString& totalFee) {
         bool delivered = false;
-        ProviderNotice::send(tradeNo, [&] { delivered = true; });
+        ProviderNotice::send(tradeNo, totalFee, [&] { delivered = true; });
         EXPECT_TRUE(waitFor([&] { return delivered; }, 10000));
     };
     EXPECT_EQ(balance(), "235.50");
@@ -145,8 +145,8 @@ TEST_F(StubRoundTripTest, AProvidersNoticeSettlesItsOrderOnce)
     EXPECT_EQ(balance(), "235.50");
     const QString token = env::defaults().string("KTOKEN");
     env::defaults().remove("KTOKEN");
-    notice(tradeNo);
-    notice(tradeNo);
+    notice(tradeNo, "30.00");
+    notice(tradeNo, "30.00");
     env::defaults().set("KTOKEN", token);
     EXPECT_EQ(balance(), "265.50");
     const QJsonObject top = request("v3/vkt/api/my_purse_in_and_out", {{"type", "in"}, {"page", "0"}})
@@ -157,10 +157,45 @@ TEST_F(StubRoundTripTest, AProvidersNoticeSettlesItsOrderOnce)
     // A mission paid through WeChat is paid; the balance stays.
     const QString prepayId = order("v3/vkt/wx_pay", "2.37", "5002").value("prepay_id").toString();
     ASSERT_FALSE(prepayId.isEmpty());
-    notice(prepayId);
+    notice(prepayId, QString());
     EXPECT_EQ(balance(), "265.50");
     const QJsonObject again = request("v3/vkt/api/balance_pay", {{"batch_id", "5002"}, {"mission_id", "5002"}, {"pay_password", "123456"}});
     EXPECT_EQ(again.value("msg").toString(), "该任务已支付");
+}
+
+TEST_F(StubRoundTripTest, AnAlipayNoticeForAnotherAmountThanTheOrdersLeavesTheMissionUnpaid)
+{
+    env::defaults().set("KTOKEN", signIn("13800000000", "123456").value("token").toString());
+    const QString token = env::defaults().string("KTOKEN");
+    // The second sample mission: 4.74 to pay, its amount on the list.
+    const QString tradeNo = request("v3/vkt/alipay", {{"token", token}, {"pay_money", "4.74"}, {"body", "alipay"}, {"batch_id", "5002"}})
+                                .value("data").toObject().value("out_trade_id").toString();
+    ASSERT_FALSE(tradeNo.isEmpty());
+    auto payStatus = [&] {
+        for (const QJsonValue& row : request("v3/vkt/api/get_single_mission", {{"page", "0"}, {"status", "0"}}).value("data").toArray())
+            if (row.toObject().value("id").toInteger() == 5002)
+                return row.toObject().value("pay_status").toString();
+        return QString("not listed");
+    };
+    ASSERT_EQ(payStatus(), "0");
+
+    // Notices as Alipay's server would send them, without a session.
+    for (const char* amount : {"", "2.37", "47.40", "4.7", "abc"}) {
+        SCOPED_TRACE(amount);
+        QVariantMap fields{{"out_trade_no", tradeNo}, {"trade_status", "TRADE_SUCCESS"}};
+        if (*amount)
+            fields.insert("total_fee", amount);
+        const QJsonObject refused = request(ProviderNotice::kPath, fields, false);
+        EXPECT_EQ(refused.value("status").toString(), "false");
+        EXPECT_EQ(refused.value("msg").toString(), "订单金额不符");
+    }
+    EXPECT_EQ(payStatus(), "0") << "nothing was paid for the mission";
+
+    // The order's own amount pays it, in any writing of it.
+    bool delivered = false;
+    ProviderNotice::send(tradeNo, "4.740", [&] { delivered = true; });
+    ASSERT_TRUE(waitFor([&] { return delivered; }, 10000));
+    EXPECT_EQ(payStatus(), "1");
 }
 
 TEST_F(StubRoundTripTest, AListedMissionsAmountIsWhatTheBalancePaymentTakes)
