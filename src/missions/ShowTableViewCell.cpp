@@ -180,8 +180,12 @@ void ShowTableViewCell::SDlayout()
     m_line->setGeometry(QRectF(kSide, kLineY, W - 2 * kSide, 0.5).toAlignedRect());
     const double underLine = kLineY + 0.5;
     place(m_money, kSide, underLine + 20, 12, 12);
-    place(m_moneyLable, kSide + 12 + 5, underLine + 20, 40, 12);
-    const double timeLeft = kSide + 12 + 5 + 40 + 5;
+    // The amount takes 40 points, or as much as its text needs in this font (the amount to pay
+    // for a batch runs to hundreds); the time follows it.
+    const double moneyLeft = kSide + 12 + 5;
+    const double moneyWidth = std::max(40.0, std::ceil(m_moneyLable->sizeThatFits(10000).width()));
+    place(m_moneyLable, moneyLeft, underLine + 20, moneyWidth, 12);
+    const double timeLeft = moneyLeft + moneyWidth + 5;
     place(m_time, timeLeft, underLine + 20, 12, 12);
 
     const Actions actions = actionsFor(m_type, m_paytus);

@@ -13,13 +13,15 @@ Q_LOGGING_CATEGORY(lcNotice, "quillora.payment")
 
 namespace ProviderNotice {
 
-void send(const QString& tradeNo, std::function<void()> delivered)
+void send(const QString& tradeNo, const QString& totalFee, std::function<void()> delivered)
 {
     // The notice carries no session: it speaks for the provider, not for the signed-in account.
-    const QVariantMap params{
+    QVariantMap params{
         {QStringLiteral("out_trade_no"), tradeNo},
         {QStringLiteral("trade_status"), QString::fromLatin1(kPaidStatus)},
     };
+    if (!totalFee.isEmpty())
+        params.insert(QStringLiteral("total_fee"), totalFee);
     ApiRequest::get(ApiRequest::defaultBaseUrl(), QString::fromLatin1(kPath), params,
                     [delivered = std::move(delivered)](const QJsonObject&) {
                         if (delivered)
@@ -31,9 +33,9 @@ void send(const QString& tradeNo, std::function<void()> delivered)
 void attach(Environment& environment)
 {
     if (auto weChat = std::dynamic_pointer_cast<LocalWeChatLink>(environment.weChat))
-        weChat->setNotice([](const QString& prepayId) { send(prepayId); });
+        weChat->setNotice([](const QString& prepayId) { send(prepayId, QString()); });
     if (auto alipay = std::dynamic_pointer_cast<LocalAlipayLink>(environment.alipay))
-        alipay->setNotice([](const QString& tradeNo) { send(tradeNo); });
+        alipay->setNotice([](const QString& tradeNo, const QString& totalFee) { send(tradeNo, totalFee); });
 }
 
 }  // namespace ProviderNotice

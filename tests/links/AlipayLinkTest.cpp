@@ -220,7 +220,7 @@ TEST_F(AlipayLinkTest, LocalAlipayNoticesTheMerchantOfPaidOrdersOnly)
     LocalAlipayLink link(settings());
     link.setOpenUrl([&](const QString& url) { link.processOrderWithPaymentResult(QUrl(url), nullptr); });
     QStringList notices;
-    link.setNotice([&](const QString& tradeNo) { notices.append(tradeNo); });
+    link.setNotice([&](const QString& tradeNo, const QString& totalFee) { notices.append(tradeNo + " " + totalFee); });
     std::function<void(bool)> decide;
     link.setConfirm([&](std::function<void(bool)> d) { decide = std::move(d); });
 
@@ -231,7 +231,7 @@ TEST_F(AlipayLinkTest, LocalAlipayNoticesTheMerchantOfPaidOrdersOnly)
         QStringList expected;
     };
     const Case cases[] = {
-        {"paid", good, true, {"20261214T7"}},
+        {"paid", good, true, {"20261214T7 30.00"}},
         {"cancelled", good, false, {}},
         {"not verified", content + "&sign=\"\"&sign_type=\"RSA\"", true, {}},
         {"no trade number", TestMerchantKeys::signedOrder("partner=\"2088\"", key), true, {}},
@@ -246,6 +246,7 @@ TEST_F(AlipayLinkTest, LocalAlipayNoticesTheMerchantOfPaidOrdersOnly)
         scheduler().runPending();
         EXPECT_EQ(notices, c.expected);
     }
-    EXPECT_EQ(LocalAlipayLink::tradeNumber("a=\"1\"&out_trade_no=\"X9\"&b=\"2\""), "X9");
-    EXPECT_EQ(LocalAlipayLink::tradeNumber("my_out_trade_no=\"X9\""), "");
+    EXPECT_EQ(LocalAlipayLink::orderField("a=\"1\"&out_trade_no=\"X9\"&b=\"2\"", "out_trade_no"), "X9");
+    EXPECT_EQ(LocalAlipayLink::orderField("my_out_trade_no=\"X9\"", "out_trade_no"), "");
+    EXPECT_EQ(LocalAlipayLink::orderField("out_trade_no=\"X9\"&total_fee=\"12.5\"", "total_fee"), "12.5");
 }

@@ -21,6 +21,8 @@
 #include "shell/GetUrl.h"
 #include "shell/MainViewController.h"
 #include "shell/Session.h"
+#include "StubMoney.h"
+#include "support/SceneTexts.h"
 #include "support/WithLocalStub.h"
 #include "wallet/PayViewController.h"
 
@@ -88,7 +90,58 @@ protected:
         ASSERT_EQ(driver().topViewController(), compose);
     }
 
+    // The application's own tab bar and screens, as scripts/run shows them; its home tab's
+    // stack, with the home screen as loaded.
+    std::shared_ptr<NavigationController> showApplication()
+    {
+        ScreenCatalog::registerAll();
+        Session::showTabBar();
+        main = std::dynamic_pointer_cast<MainViewController>(window().rootViewController());
+        EXPECT_TRUE(main);
+        if (!main)
+            return nullptr;
+        EXPECT_EQ(main->selectedIndex(), 0);
+        auto stack = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
+        EXPECT_TRUE(stack);
+        auto start = stack ? std::dynamic_pointer_cast<HomePageViewController>(stack->viewControllers().front()) : nullptr;
+        EXPECT_TRUE(start) << "the first tab is the home tab";
+        EXPECT_TRUE(start && waitFor([&] { return start->needconfirm()->text() == "60\n\n未确认"; }));
+        return stack;
+    }
+
+    // From the home screen's kind button through the type screen to the compose screen.
+    std::shared_ptr<SendMissionViewController> compose(const QString& kind, const QString& type)
+    {
+        EXPECT_TRUE(driver().tapText(kind));
+        EXPECT_TRUE(waitForTop<ChooseMissonTypeViewController>());
+        EXPECT_TRUE(waitFor([&] { return driver().findByText(type) != nullptr; }));
+        EXPECT_TRUE(driver().tapText(type));
+        return waitForTop<SendMissionViewController>();
+    }
+
+    // The management tab, opened from the tab bar, with its first page loaded.
+    std::shared_ptr<TaskManageViewController> openManagement()
+    {
+        EXPECT_TRUE(driver().tapText("任务管理"));
+        auto manage = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
+        EXPECT_TRUE(manage);
+        auto lists = manage ? std::dynamic_pointer_cast<TaskManageViewController>(manage->viewControllers().front()) : nullptr;
+        EXPECT_TRUE(lists);
+        if (lists) {
+            EXPECT_TRUE(waitForFirstPage(lists->tableOf(0)));
+        }
+        return lists;
+    }
+
+    bool waitForFirstPage(HelpOtherTableView* page)
+    {
+        return waitFor([&] {
+            return page->count() > 0 && !RefreshHeader::of(page)->isRefreshing() && !LoadMoreFooter::of(page)->isRefreshing();
+        });
+    }
+
     std::shared_ptr<HomePageViewController> home;
+    std::shared_ptr<MainViewController> main;
 };
 
 }  // namespace
@@ -176,28 +229,15 @@ TEST_F(StubPublishingTest, TheStubTakesAWebMissionOnlyAsAPostWithTheFieldsInTheB
 
 TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUnpaid)
 {
-    // The application's own tab bar and screens, as scripts/run shows them.
-    ScreenCatalog::registerAll();
-    Session::showTabBar();
-    auto main = std::dynamic_pointer_cast<MainViewController>(window().rootViewController());
-    ASSERT_TRUE(main);
-    EXPECT_EQ(main->selectedIndex(), 0);
-    auto stack = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
-    ASSERT_TRUE(stack);
-    auto start = std::dynamic_pointer_cast<HomePageViewController>(stack->viewControllers().front());
-    ASSERT_TRUE(start) << "the first tab is the home tab";
-    ASSERT_TRUE(waitFor([&] { return start->needconfirm()->text() == "60\n\n未确认"; }));
+    auto stack = showApplication();
+    ASSERT_TRUE(stack && !HasFailure());
     look(driver(), "home");
 
-    ASSERT_TRUE(driver().tapText("单人任务"));
-    ASSERT_TRUE(waitForTop<ChooseMissonTypeViewController>());
-    ASSERT_TRUE(waitFor([&] { return driver().findByText("跑腿代购") != nullptr; }));
-    ASSERT_TRUE(driver().tapText("跑腿代购"));
-    auto compose = waitForTop<SendMissionViewController>();
-    ASSERT_TRUE(compose);
-    EXPECT_EQ(compose->title(), "发布单人任务");
-    ASSERT_TRUE(driver().type(compose->describeTextView(), "帮忙取一个快递"));
-    ASSERT_NO_FATAL_FAILURE(chooseSchools(compose, {{"同济", "同济大学"}}));
+    auto single = compose("单人任务", "跑腿代购");
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->title(), "发布单人任务");
+    ASSERT_TRUE(driver().type(single->describeTextView(), "帮忙取一个快递"));
+    ASSERT_NO_FATAL_FAILURE(chooseSchools(single, {{"同济", "同济大学"}}));
 
     ASSERT_TRUE(driver().tapText("立即支付"));
     auto pay = waitForTop<PayViewController>();
@@ -209,20 +249,64 @@ TEST_F(StubPublishingTest, TheAppOpensOnTheHomeTabAndAPublishedMissionIsListedUn
     // Not paid yet: the management tab lists the mission first, with its payment still to make.
     stack->popToRootViewController(false);
     drain();
-    ASSERT_TRUE(driver().tapText("任务管理"));
-    auto manage = std::dynamic_pointer_cast<NavigationController>(main->selectedViewController());
-    ASSERT_TRUE(manage);
-    auto lists = std::dynamic_pointer_cast<TaskManageViewController>(manage->viewControllers().front());
-    ASSERT_TRUE(lists);
+    auto lists = openManagement();
+    ASSERT_TRUE(lists && !HasFailure());
     HelpOtherTableView* waiting = lists->tableOf(0);
-    ASSERT_TRUE(waitFor([&] {
-        return waiting->count() > 0 && !RefreshHeader::of(waiting)->isRefreshing() &&
-               !LoadMoreFooter::of(waiting)->isRefreshing();
-    }));
     EXPECT_EQ(waiting->missionIdAt(0), missionId);
     auto* row = dynamic_cast<ShowTableViewCell*>(waiting->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->GoonBtn()->isVisible()) << "the row offers to pay for it";
     EXPECT_EQ(row->titleLable()->text(), "帮忙取一个快递");
     look(driver(), "published-listed");
+}
+
+TEST_F(StubPublishingTest, AMultiTakerMissionForThreeSchoolsShowsBeforePayingWhatTheBalancePaymentTakes)
+{
+    auto stack = showApplication();
+    ASSERT_TRUE(stack && !HasFailure());
+    auto multi = compose("多人任务", "问卷调查");
+    ASSERT_TRUE(multi);
+    ASSERT_TRUE(driver().type(multi->describeTextView(), "填写一份校园咖啡问卷"));
+    ASSERT_NO_FATAL_FAILURE(chooseSchools(multi, {{"复旦", "复旦大学"}, {"同济", "同济大学"}, {"华东", "华东师范大学"}}));
+    // Three places at 3 yuan at each of three schools.
+    ASSERT_TRUE(driver().tapName(QString("stepper%1").arg(SendMissionViewController::CommissionPlus)));
+    ASSERT_TRUE(driver().tapName(QString("stepper%1").arg(SendMissionViewController::PlacesPlus)));
+    EXPECT_EQ(multi->moneyLabelTotal()->text(), "总金额27.0元");
+    ASSERT_TRUE(driver().tapText("立即支付"));
+    auto published = waitForTop<PayViewController>();
+    ASSERT_TRUE(published);
+    const QString missionId = published->mission_id();
+    ASSERT_FALSE(missionId.isEmpty());
+
+    // Left unpaid, and paid later from the management list.
+    stack->popToRootViewController(false);
+    drain();
+    auto lists = openManagement();
+    ASSERT_TRUE(lists && !HasFailure());
+    ASSERT_TRUE(driver().tapText("多人任务"));
+    HelpOtherTableView* waiting = lists->tableOf(0);
+    ASSERT_TRUE(waitFor([&] { return waitForFirstPage(waiting) && waiting->missionIdAt(0) == missionId; }));
+    auto* row = dynamic_cast<ShowTableViewCell*>(waiting->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row && driver().tap(row->GoonBtn()));
+    auto pay = waitForTop<PayViewController>();
+    ASSERT_TRUE(pay);
+    ASSERT_TRUE(waitFor([&] { return pay->yemonge().has_value(); }));
+    const QStringList shown = sceneTextsNamed(driver().scene(), "payAmount");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(driver().findByText("订单金额"));
+    look(driver(), "continue-payment");
+
+    const auto balanceCents = [&] {
+        return StubMoney::cents(request("v3/vkt/api/user").value("data").toObject().value("balance").toString());
+    };
+    const qint64 before = balanceCents();
+    ASSERT_TRUE(driver().tapName("payButton"));
+    drain();
+    ASSERT_TRUE(driver().tapKeys("123456"));
+    ASSERT_TRUE(waitFor([&] { return driver().toastTexts() == QStringList{"支付成功"}; }));
+    letToastsEnd(1.1);
+    ASSERT_TRUE(shown.first().startsWith("¥"));
+    EXPECT_EQ(StubMoney::cents(shown.first().mid(1)), before - balanceCents())
+        << "shown " << shown.first().toStdString() << ", taken " << StubMoney::yuan(before - balanceCents()).toStdString();
+    EXPECT_EQ(shown.first().toStdString(), "¥27.00");
 }

@@ -420,7 +420,16 @@ TEST_F(TaskManageViewControllerTest, RowShowsTheRecordAndABadgeColourItCanRead)
     QJsonObject row = missionRow(7);
     row.insert("creat_time", "2024-05-21 10:00");
     row.insert("money", 99.5);
-    open(page(QJsonArray{row}));
+    // The amount to pay for a batch of many places at several schools.
+    QJsonObject large = missionRow(8);
+    large.insert("creat_time", "2024-05-21 10:00");
+    large.insert("money", "12345.67");
+    open(page(QJsonArray{row, large}));
+    ShowTableViewCell* wide = cell(0, 1);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->moneyLable()->text(), "12345.67");
+    EXPECT_LT(wide->moneyLable()->geometry().right() + 12, wide->timeLable()->geometry().left())
+        << "the time and its icon follow the whole amount";
     ShowTableViewCell* shown = cell(0, 0);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->titleLable()->text(), "任务7");

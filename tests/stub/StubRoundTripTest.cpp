@@ -1,4 +1,5 @@
 #include "StubClientTest.h"
+#include "StubMoney.h"
 
 #include "platform/core/Environment.h"
 #include "platform/core/UserDefaults.h"
@@ -131,9 +132,9 @@ TEST_F(StubRoundTripTest, AProvidersNoticeSettlesItsOrderOnce)
                              {"body", "alipay"}, {"batch_id", batch}});
     };
     // The notice goes out as the client sends it, and is answered without a session.
-    auto notice = [&](const QString& tradeNo) {
+    auto notice = [&](const QString& tradeNo, const QString& totalFee) {
         bool delivered = false;
-        ProviderNotice::send(tradeNo, [&] { delivered = true; });
+        ProviderNotice::send(tradeNo, totalFee, [&] { delivered = true; });
         EXPECT_TRUE(waitFor([&] { return delivered; }, 10000));
     };
     EXPECT_EQ(balance(), "235.50");
@@ -144,8 +145,8 @@ TEST_F(StubRoundTripTest, AProvidersNoticeSettlesItsOrderOnce)
     EXPECT_EQ(balance(), "235.50");
     const QString token = env::defaults().string("KTOKEN");
     env::defaults().remove("KTOKEN");
-    notice(tradeNo);
-    notice(tradeNo);
+    notice(tradeNo, "30.00");
+    notice(tradeNo, "30.00");
     env::defaults().set("KTOKEN", token);
     EXPECT_EQ(balance(), "265.50");
     const QJsonObject top = request("v3/vkt/api/my_purse_in_and_out", {{"type", "in"}, {"page", "0"}})
@@ -156,8 +157,90 @@ TEST_F(StubRoundTripTest, AProvidersNoticeSettlesItsOrderOnce)
     // A mission paid through WeChat is paid; the balance stays.
     const QString prepayId = order("v3/vkt/wx_pay", "2.37", "5002").value("prepay_id").toString();
     ASSERT_FALSE(prepayId.isEmpty());
-    notice(prepayId);
+    notice(prepayId, QString());
     EXPECT_EQ(balance(), "265.50");
     const QJsonObject again = request("v3/vkt/api/balance_pay", {{"batch_id", "5002"}, {"mission_id", "5002"}, {"pay_password", "123456"}});
     EXPECT_EQ(again.value("msg").toString(), "该任务已支付");
+}
+
+TEST_F(StubRoundTripTest, AnAlipayNoticeForAnotherAmountThanTheOrdersLeavesTheMissionUnpaid)
+{
+    env::defaults().set("KTOKEN", signIn("13800000000", "123456").value("token").toString());
+    const QString token = env::defaults().string("KTOKEN");
+    // The second sample mission: 4.74 to pay, its amount on the list.
+    const QString tradeNo = request("v3/vkt/alipay", {{"token", token}, {"pay_money", "4.74"}, {"body", "alipay"}, {"batch_id", "5002"}})
+                                .value("data").toObject().value("out_trade_id").toString();
+    ASSERT_FALSE(tradeNo.isEmpty());
+    auto payStatus = [&] {
+        for (const QJsonValue& row : request("v3/vkt/api/get_single_mission", {{"page", "0"}, {"status", "0"}}).value("data").toArray())
+            if (row.toObject().value("id").toInteger() == 5002)
+                return row.toObject().value("pay_status").toString();
+        return QString("not listed");
+    };
+    ASSERT_EQ(payStatus(), "0");
+
+    // Notices as Alipay's server would send them, without a session.
+    for (const char* amount : {"", "2.37", "47.40", "4.7", "abc"}) {
+        SCOPED_TRACE(amount);
+        QVariantMap fields{{"out_trade_no", tradeNo}, {"trade_status", "TRADE_SUCCESS"}};
+        if (*amount)
+            fields.insert("total_fee", amount);
+        const QJsonObject refused = request(ProviderNotice::kPath, fields, false);
+        EXPECT_EQ(refused.value("status").toString(), "false");
+        EXPECT_EQ(refused.value("msg").toString(), "订单金额不符");
+    }
+    EXPECT_EQ(payStatus(), "0") << "nothing was paid for the mission";
+
+    // The order's own amount pays it, in any writing of it.
+    bool delivered = false;
+    ProviderNotice::send(tradeNo, "4.740", [&] { delivered = true; });
+    ASSERT_TRUE(waitFor([&] { return delivered; }, 10000));
+    EXPECT_EQ(payStatus(), "1");
+}
+
+TEST_F(StubRoundTripTest, AListedMissionsAmountIsWhatTheBalancePaymentTakes)
+{
+    env::defaults().set("KTOKEN", signIn("13800000000", "123456").value("token").toString());
+    auto balanceCents = [&] {
+        return StubMoney::cents(request("v3/vkt/api/user").value("data").toObject().value("balance").toString());
+    };
+    auto publish = [&](QVariantMap fields) {
+        fields.insert({{"mission_type_id", "2"}, {"describe", "填写一份校园咖啡问卷"}});
+        return request("v3/vkt/api/send_mission", fields).value("data").toVariant().toString();
+    };
+    struct Case {
+        const char* name;
+        QString missionId;
+        bool multi;
+        QString listed;
+        QString commission;  // as the detail shows it
+    };
+    const Case cases[] = {
+        // Three places at 3.00 at each of three schools: "money" 9.00 for one school.
+        {"multi-taker, three schools", publish({{"school_id", "101,102,103"}, {"money", "9.00"}, {"max_join_number", "3"}}),
+         true, "27.00", "3.00"},
+        {"single-taker, two schools", publish({{"school_id", "101,104"}, {"money", "2.50"}}), false, "5.00", "2.50"},
+        {"sample, one place at two schools", "5002", false, "4.74", "2.37"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.missionId.isEmpty());
+        QJsonObject row;
+        const QJsonArray rows = request(c.multi ? "v3/vkt/api/get_multi_mission" : "v3/vkt/api/get_single_mission",
+                                        {{"page", "0"}, {"status", "0"}}).value("data").toArray();
+        for (const QJsonValue& each : rows)
+            if (each.toObject().value("id").toVariant().toString() == c.missionId)
+                row = each.toObject();
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_EQ(row.value("pay_status").toString(), "0");
+        EXPECT_EQ(row.value("money").toString(), c.listed);
+        EXPECT_EQ(request("v3/mission/get_detail", {{"mission_id", c.missionId}}).value("data").toObject().value("money").toString(),
+                  c.commission);
+
+        const qint64 before = balanceCents();
+        const QJsonObject paid = request("v3/vkt/api/balance_pay",
+                                         {{"batch_id", row.value("batch_id").toString()}, {"pay_password", "123456"}});
+        EXPECT_EQ(paid.value("msg").toString(), "支付成功");
+        EXPECT_EQ(before - balanceCents(), StubMoney::cents(c.listed));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "StubAccounts.h"
 #include "StubMissions.h"
+#include "StubMoney.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -68,7 +69,11 @@ QJsonObject StubMissionLists::list(const StubRequest& request, bool multi) const
             continue;
         if (skipped++ < page * kPageSize)
             continue;
-        rows.append(StubMissions::published(mission));
+        // The amount to pay is what the balance payment takes for the row's batch: every place
+        // at every school, where the mission itself keeps its commission.
+        QJsonObject row = StubMissions::published(mission);
+        row.insert("money", StubMoney::yuan(world().missions->batchCents(request.userId, mission.value("batch_id").toString())));
+        rows.append(row);
         if (rows.size() == kPageSize)
             break;
     }

@@ -10,7 +10,8 @@
 // The enterprise's own missions as the management tab lists them (single-taker and
 // multi-taker, by state, a page at a time, newest first, so that missions published in the
 // run come at the top), deleting a mission, and the takers of a multi-taker mission with their
-// removal.
+// removal. A row's "money" is what paying for its batch costs, the figure the payment screen
+// shows before the balance payment takes it; the mission detail keeps the commission.
 class StubMissionLists : public StubArea {
 public:
     static constexpr int kPageSize = 10;

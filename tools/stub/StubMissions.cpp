@@ -30,6 +30,11 @@ const char* const kDescriptions[] = {
 
 const char* const kSchools[] = {"复旦大学", "上海交通大学", "同济大学", "华东师范大学", "上海大学"};
 
+bool inBatch(const QJsonObject& mission, qint64 owner, const QString& batchId)
+{
+    return mission.value("_owner").toInteger() == owner && mission.value("batch_id").toString() == batchId;
+}
+
 }  // namespace
 
 StubMissions::StubMissions(const QList<QJsonObject>& students, qint64 sampleOwner)
@@ -113,7 +118,7 @@ std::optional<QJsonObject> StubMissions::find(qint64 id) const
 std::optional<QJsonObject> StubMissions::findByBatch(qint64 owner, const QString& batchId) const
 {
     for (const QJsonObject& mission : m_missions)
-        if (mission.value("_owner").toInteger() == owner && mission.value("batch_id").toString() == batchId)
+        if (inBatch(mission, owner, batchId))
             return mission;
     return std::nullopt;
 }
@@ -156,13 +161,17 @@ bool StubMissions::remove(qint64 id)
 void StubMissions::markPaid(qint64 owner, const QString& batchId)
 {
     for (QJsonObject& mission : m_missions)
-        if (mission.value("_owner").toInteger() == owner && mission.value("batch_id").toString() == batchId)
+        if (inBatch(mission, owner, batchId))
             mission.insert("pay_status", "1");
 }
 
-qint64 StubMissions::totalCents(const QJsonObject& mission)
+qint64 StubMissions::batchCents(qint64 owner, const QString& batchId) const
 {
-    return mission.value("_total_cents").toInteger();
+    qint64 cents = 0;
+    for (const QJsonObject& mission : m_missions)
+        if (inBatch(mission, owner, batchId))
+            cents += mission.value("_total_cents").toInteger();
+    return cents;
 }
 
 QJsonObject StubMissions::published(const QJsonObject& mission)

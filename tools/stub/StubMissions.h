@@ -16,7 +16,7 @@
 //   "_owner"       the publishing account's id
 //   "_kind"        1 single-taker, 2 multi-taker, 3 multi-taker with a web link
 //   "_published"   seconds since 1970
-//   "_total_cents" what paying for it costs
+//   "_total_cents" what paying for it costs: its commission for every place at every school
 //   "_takers"      the students who took it: [{"user_id", "grab_id", "finished"}]
 class StubMissions {
 public:
@@ -35,7 +35,10 @@ public:
     bool remove(qint64 id);
     void markPaid(qint64 owner, const QString& batchId);
 
-    static qint64 totalCents(const QJsonObject& mission);
+    // What paying for a batch costs: the sum over its missions. The balance payment takes it,
+    // and the management lists show it as the amount to pay.
+    qint64 batchCents(qint64 owner, const QString& batchId) const;
+
     // The record as the API sends it: without the stub's own keys.
     static QJsonObject published(const QJsonObject& mission);
 

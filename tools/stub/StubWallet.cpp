@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -181,7 +182,7 @@ QJsonObject StubWallet::balancePay(const StubRequest& request)
     if (const auto mission = missions.findByBatch(request.userId, batch)) {
         if (mission->value("pay_status").toString() != "0")
             return StubReply::refusal("该任务已支付");
-        const qint64 cost = StubMissions::totalCents(*mission);
+        const qint64 cost = missions.batchCents(request.userId, batch);
         if (cost > p.balanceCents)
             return StubReply::refusal("您的余额不足请充值");
         record(request.userId, -cost, "支出", "发布任务：" + mission->value("mission_describe").toString().left(20));
@@ -194,11 +195,10 @@ QJsonObject StubWallet::providerOrder(const StubRequest& request)
 {
     const int order = ++m_orders;
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
-    bool readable = false;
-    const double amount = request.value("pay_money").toDouble(&readable);
-    const PendingOrder pending{request.userId, readable && std::isfinite(amount) ? std::llround(amount * 100.0) : 0,
-                               request.value("batch_id")};
-    if (request.api == "v3/vkt/alipay") {
+    const bool alipay = request.api == "v3/vkt/alipay";
+    const PendingOrder pending{request.userId, std::max<qint64>(StubMoney::cents(request.value("pay_money")), 0),
+                               request.value("batch_id"), alipay};
+    if (alipay) {
         const QString tradeNo = QString("%1%2").arg(stamp).arg(order, 3, 10, QChar('0'));
         m_pendingOrders.insert(tradeNo, pending);
         return StubReply::ok(QJsonObject{{"out_trade_id", tradeNo}});
@@ -216,6 +216,9 @@ QJsonObject StubWallet::paymentNotice(const StubRequest& request)
     const auto pending = m_pendingOrders.find(request.value("out_trade_no"));
     if (pending == m_pendingOrders.end() || request.value("trade_status") != "TRADE_SUCCESS")
         return StubReply::refusal("订单不存在");
+    // A notice for another amount than the order's pays nothing; the order waits for its own.
+    if (pending->amountInNotice && StubMoney::cents(request.value("total_fee")) != pending->cents)
+        return StubReply::refusal("订单金额不符");
     const PendingOrder order = *pending;
     m_pendingOrders.erase(pending);
     if (order.batchId == kRechargeBatch)

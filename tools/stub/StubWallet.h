@@ -12,7 +12,10 @@
 // the providers' payment notices, the ledger pages, the withdrawal and the payment password's
 // check, change and reset (the reset's text-message code is "1234").
 // A provider order is kept until the provider's notice says it was paid: a recharge (batch
-// "charge") then raises the balance with a ledger row, a mission's order marks it paid.
+// "charge") then raises the balance with a ledger row, a mission's order marks it paid. Alipay
+// takes the amount of the order string the client signs, so its notice must name the order's
+// own amount (total_fee), as a merchant server checks it; any other is refused and the order
+// stays unpaid. WeChat takes the prepay order's amount, and its notice names none.
 class StubWallet : public StubArea {
 public:
     StubWallet(StubWorld& world, const QJsonObject& sample);
@@ -52,6 +55,8 @@ private:
         qint64 userId = 0;
         qint64 cents = 0;
         QString batchId;
+        // Alipay: the notice names the amount taken, which must be `cents`.
+        bool amountInNotice = false;
     };
     QHash<QString, PendingOrder> m_pendingOrders;
 };

@@ -99,9 +99,9 @@ bool LocalAlipayLink::signatureVerifies(const QString& signedOrder, const QStrin
     return verified;
 }
 
-QString LocalAlipayLink::tradeNumber(const QString& orderString)
+QString LocalAlipayLink::orderField(const QString& orderString, const QString& key)
 {
-    static const QRegularExpression pair(QStringLiteral("(?:^|&)out_trade_no=\"([^\"]*)\""));
+    const QRegularExpression pair(QStringLiteral("(?:^|&)%1=\"([^\"]*)\"").arg(QRegularExpression::escape(key)));
     return pair.match(orderString).captured(1);
 }
 
@@ -111,9 +111,10 @@ void LocalAlipayLink::payOrder(const QString& orderString, const QString& fromSc
     if (!m_openUrl)
         return;
     const auto answer = [openUrl = m_openUrl, fromScheme, notice = m_notice,
-                         tradeNo = tradeNumber(orderString)](const QString& status) {
+                         tradeNo = orderField(orderString, QStringLiteral("out_trade_no")),
+                         totalFee = orderField(orderString, QStringLiteral("total_fee"))](const QString& status) {
         if (notice && status == QLatin1String(kPaidStatus) && !tradeNo.isEmpty())
-            notice(tradeNo);
+            notice(tradeNo, totalFee);
         const QVariantMap result{
             {QStringLiteral("resultStatus"), status},
             {QStringLiteral("memo"), QString()},

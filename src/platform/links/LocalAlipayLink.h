@@ -16,7 +16,7 @@ class Settings;
 // With a confirmation set, the person decides instead: a well-signed order is answered with
 // "9000" when they pay and kCancelledStatus when they cancel.
 // Like Alipay's servers, it tells the merchant of every order paid: the notice callback gets the
-// order's out_trade_no.
+// order's out_trade_no and its total_fee, the amount taken.
 // Reads [alipay] scheme, this application's URL scheme; without one (or with an empty one) the
 // scheme is kDefaultScheme.
 class LocalAlipayLink final : public AlipayLink {
@@ -37,8 +37,8 @@ public:
     void setResultStatus(const QString& status) { m_resultStatus = status; }
     QString resultStatus() const { return m_resultStatus; }
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
-    // Called with the trade number of each order paid.
-    using Notice = std::function<void(const QString& tradeNo)>;
+    // Called with the trade number and the amount of each order paid.
+    using Notice = std::function<void(const QString& tradeNo, const QString& totalFee)>;
     void setNotice(Notice notice) { m_notice = std::move(notice); }
 
     void payOrder(const QString& orderString, const QString& fromScheme, Callback callback) override;
@@ -49,8 +49,8 @@ public:
     // Whether a signed order string verifies with the public half of the given merchant key
     // (one line of Base64 holding a PKCS #8 RSA key).
     static bool signatureVerifies(const QString& signedOrder, const QString& merchantKeyBase64);
-    // The out_trade_no of an order string; empty without one.
-    static QString tradeNumber(const QString& orderString);
+    // The value of one key of an order string (out_trade_no, total_fee…); empty without it.
+    static QString orderField(const QString& orderString, const QString& key);
 
 private:
     OpenUrl m_openUrl;
