@@ -15,7 +15,8 @@ const QList<Target>& targets()
     static const QList<Target> all{
         {"api_answer", apiAnswer},   {"upload_answer", uploadAnswer}, {"return_url", returnUrl},
         {"picture", picture},        {"defaults", defaultsFile},      {"numbers", numbers},
-        {"chat_text", chatText},     {"http_response", httpResponse},
+        {"chat_text", chatText},     {"http_response", httpResponse}, {"font_file", fontFile},
+        {"font_tables", fontTables},
     };
     return all;
 }

@@ -8,10 +8,10 @@
 
 // The bodies of the fuzz targets. Each reads one kind of bytes that come from outside the
 // client (the bytes of an HTTP answer, an API answer, the object store's answer, a URL another
-// program hands over, a picture, the user-defaults file, a typed amount, a chat text) through
-// the client's own readers, and stops the process when a reading breaks a rule it must keep.
-// libFuzzer calls them from the targets of the fuzz build; the regression test replays kept
-// inputs through the same bodies in the normal build.
+// program hands over, a picture, the user-defaults file, a typed amount, a chat text, a font
+// file) through the client's own readers, and stops the process when a reading breaks a rule
+// it must keep. libFuzzer calls them from the targets of the fuzz build; the regression test
+// replays kept inputs through the same bodies in the normal build.
 namespace FuzzBodies {
 
 using Body = void (*)(const QByteArray& input);
@@ -43,5 +43,7 @@ void defaultsFile(const QByteArray& input);
 void numbers(const QByteArray& input);
 void chatText(const QByteArray& input);
 void httpResponse(const QByteArray& input);
+void fontFile(const QByteArray& input);
+void fontTables(const QByteArray& input);
 
 }  // namespace FuzzBodies

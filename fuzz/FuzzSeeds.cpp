@@ -3,8 +3,13 @@
 #include "StubApi.h"
 #include "StubStore.h"
 #include "platform/core/PlistFile.h"
+#include "platform/fonts/EmojiFreeFace.h"
+#include "platform/fonts/FontTables.h"
+#include "platform/fonts/SfntFont.h"
+#include "platform/fonts/SystemFontFiles.h"
 #include "platform/links/AlipayLink.h"
 #include "platform/links/LinkUrls.h"
+#include "platform/ui/Fonts.h"
 #include "shell/ServerTimeOffset.h"
 
 #include <QBuffer>
@@ -317,11 +322,73 @@ QList<QByteArray> chatTexts()
     };
 }
 
+// The faces the font set-up reads: the system face's regular and bold, and the colour emoji
+// font.
+std::vector<SfntFont> installedFaces()
+{
+    QStringList files;
+    if (const auto regular = SystemFontFiles::regular(QStringLiteral("Sans Serif"))) {
+        files.append(regular->file);
+        if (const auto bold = SystemFontFiles::bold(regular->family))
+            files.append(bold->file);
+    }
+    if (const auto emoji = SystemFontFiles::regular(QString::fromLatin1(kEmojiFontFamily)))
+        files.append(emoji->file);
+    std::vector<SfntFont> faces;
+    for (const QString& name : files) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly)) {
+            if (auto face = SfntFont::parse(file.readAll()))
+                faces.push_back(std::move(*face));
+        }
+    }
+    return faces;
+}
+
+const quint32 kReadTables[] = {SfntFont::tag("cmap"), SfntFont::tag("head"), SfntFont::tag("maxp"), SfntFont::tag("name"),
+                               SfntFont::tag("OS/2")};
+
+// A face cut down to the tables the readers read: its outlines would only slow the fuzzer.
+QByteArray cutDown(const SfntFont& face)
+{
+    auto kept = SfntFont::parse(QByteArray::fromHex("00010000") + QByteArray(8, '\0'));
+    for (const quint32 tag : kReadTables) {
+        if (const QByteArray table = face.table(tag); !table.isEmpty())
+            kept->setTable(tag, table);
+    }
+    return kept->toFile();
+}
+
+QList<QByteArray> fontFiles(const std::vector<SfntFont>& faces)
+{
+    QList<QByteArray> seeds;
+    for (const SfntFont& face : faces)
+        seeds.append(cutDown(face));
+    // The copy the set-up makes of the system face.
+    if (!seeds.isEmpty()) {
+        if (const auto copy = EmojiFreeFace::make(seeds.first(), QStringLiteral("Seed Sans"), [](char32_t) { return true; }).file)
+            seeds.append(*copy);
+    }
+    return seeds;
+}
+
+QList<QByteArray> fontTables(const std::vector<SfntFont>& faces)
+{
+    QList<QByteArray> seeds;
+    for (const SfntFont& face : faces)
+        seeds << face.table(SfntFont::tag("cmap")) << face.table(SfntFont::tag("name"));
+    // The two shapes of table the set-up writes.
+    seeds << FontTables::characterMapTable({{0x20, 0x7E, 3}, {0x4E2D, 0x4E2D, 200}})
+          << FontTables::characterMapTable({{0x20, 0x7E, 3}, {0x1F600, 0x1F64F, 300}});
+    return seeds;
+}
+
 }  // namespace
 
 QMap<QString, QList<QByteArray>> make(const QString& stubAnswersFile)
 {
     const QList<QByteArray> answers = apiAnswers(stubAnswersFile);
+    const std::vector<SfntFont> faces = installedFaces();
     return {
         {QStringLiteral("api_answer"), answers},
         {QStringLiteral("http_response"), httpAnswers(answers)},
@@ -331,6 +398,8 @@ QMap<QString, QList<QByteArray>> make(const QString& stubAnswersFile)
         {QStringLiteral("defaults"), defaultsFiles()},
         {QStringLiteral("numbers"), typedNumbers()},
         {QStringLiteral("chat_text"), chatTexts()},
+        {QStringLiteral("font_file"), fontFiles(faces)},
+        {QStringLiteral("font_tables"), fontTables(faces)},
     };
 }
 

@@ -11,8 +11,9 @@
 namespace {
 
 // scripts/fuzz run in a copy of the tree where the build is already done: `cmake` and
-// scripts/setup do nothing, the seeds tool makes an empty folder, and each target is a small
-// script that ends as a fuzzer may end.
+// scripts/setup do nothing, the seeds tool makes an empty folder (and fails, as the real one
+// does on the font library's leaks, unless it runs with the leak suppressions), and each target
+// is a small script that ends as a fuzzer may end.
 class FuzzScript {
 public:
     FuzzScript()
@@ -22,10 +23,14 @@ public:
         root.mkpath("scripts");
         root.mkpath("bin");
         root.mkpath("build/fuzz/fuzz");
+        root.mkpath("cmake");
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLORA_FUZZ_SCRIPT), root.filePath("scripts/fuzz")));
         write("scripts/setup", "exit 0\n");
         write("bin/cmake", "exit 0\n");
-        write("build/fuzz/fuzz/quillora-fuzz-seeds", "mkdir -p \"$2\"\n");
+        write("cmake/lsan.supp", "leak:libfontconfig.so\n");
+        write("build/fuzz/fuzz/quillora-fuzz-seeds",
+              "case \"${LSAN_OPTIONS:-}\" in *suppressions=*lsan.supp*) ;; *) echo 'seeds: a leak at exit' >&2; exit 1 ;; esac\n"
+              "mkdir -p \"$2\"\n");
     }
 
     // A target that prints `output`, leaves a finding when `finding`, and exits with `exitCode`.

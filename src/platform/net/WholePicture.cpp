@@ -1,5 +1,7 @@
 #include "platform/net/WholePicture.h"
 
+#include "platform/core/BigEndianBytes.h"
+
 #include <QtEndian>
 
 namespace WholePicture {
@@ -11,7 +13,7 @@ bool pngReachesEnd(const QByteArray& bytes)
     // The signature, then chunks: length (4), type (4), data, CRC (4).
     constexpr qsizetype kSignature = 8;
     for (qsizetype at = kSignature; at <= bytes.size() - 12;) {
-        const qsizetype length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const qsizetype length = BigEndianBytes::read32(bytes, at).value_or(0);
         if (QByteArrayView(bytes).sliced(at + 4, 4) == "IEND")
             return true;
         if (length > bytes.size() - at - 12)
@@ -40,7 +42,7 @@ bool jpegReachesEnd(const QByteArray& bytes)
             at += 2;
             continue;
         }
-        const qsizetype length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
+        const qsizetype length = BigEndianBytes::read16(bytes, at + 2).value_or(0);
         if (length < 2)
             return false;
         at += 2 + length;

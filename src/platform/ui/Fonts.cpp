@@ -1,11 +1,10 @@
 #include "platform/ui/Fonts.h"
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/EmojiFreeFace.h"
-#include "platform/ui/SystemFontFiles.h"
+#include "platform/fonts/EmojiFreeFamily.h"
+#include "platform/fonts/SystemFontFiles.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 
@@ -45,26 +44,49 @@ void loadFontDatabase(Scheduler& scheduler)
 
 namespace {
 
-// The system face's regular and bold files without their outline emoji (a family without a
-// bold face has one file). Nothing unless every file could be made so: a family with some
-// faces changed and some not would draw emoji in grey in one weight only.
-std::vector<QByteArray> emojiFreeFaces(const SystemFontFiles::Face& regular,
-                                       const std::function<bool(char32_t)>& inColour)
+// What a fallback means, at the end of the line that says why.
+constexpr const char* kInGrey = "emoji show as the system face draws them";
+
+// The system face's regular and bold faces (one face for a family without a bold one).
+std::vector<SystemFontFiles::Face> systemFaces(const SystemFontFiles::Face& regular)
 {
     std::vector<SystemFontFiles::Face> faces{regular};
     if (const auto bold = SystemFontFiles::bold(regular.family); bold && bold->file != regular.file)
         faces.push_back(*bold);
-    std::vector<QByteArray> made;
-    for (const SystemFontFiles::Face& face : faces) {
-        QFile file(face.file);
-        if (face.index != 0 || !file.open(QIODevice::ReadOnly))
-            return {};
-        auto emojiFree = EmojiFreeFace::make(file.readAll(), QString::fromLatin1(kTextFontFamily), inColour);
-        if (!emojiFree)
-            return {};
-        made.push_back(std::move(*emojiFree));
+    return faces;
+}
+
+// The family that the application's text comes from first: the copy of the system face
+// without the emoji that the colour font draws, added to the font database; else the system
+// face, and one line in the log that says why.
+QString textFamily(const QString& systemFamily, const std::function<bool(char32_t)>& inColour)
+{
+    const auto system = SystemFontFiles::regular(systemFamily);
+    if (!system) {
+        qCWarning(lcFonts).noquote() << "The font configuration has no file for" << systemFamily << "-" << kInGrey;
+        return systemFamily;
     }
-    return made;
+    const auto family = EmojiFreeFamily::make(systemFaces(*system), QString::fromLatin1(kTextFontFamily), inColour);
+    if (!family.whyNot.isEmpty()) {
+        qCWarning(lcFonts).noquote() << "The system face is not copied without its emoji:" << family.whyNot << "-" << kInGrey;
+        return system->family;
+    }
+    if (family.faces.empty()) {
+        qCInfo(lcFonts).noquote() << system->family << "has no emoji that" << kEmojiFontFamily << "draws: it comes first as it is";
+        return system->family;
+    }
+    std::vector<int> added;
+    for (const QByteArray& face : family.faces) {
+        const int id = QFontDatabase::addApplicationFontFromData(face);
+        if (id < 0) {
+            qCWarning(lcFonts).noquote() << "The font database refuses the copy of" << system->family << "-" << kInGrey;
+            for (const int earlier : added)
+                QFontDatabase::removeApplicationFont(earlier);
+            return system->family;
+        }
+        added.push_back(id);
+    }
+    return QString::fromLatin1(kTextFontFamily);
 }
 
 }  // namespace
@@ -78,25 +100,10 @@ void setUpTextFonts()
     // first, and read it a second time while the background task reads it).
     QFontDatabase::families();
     const auto inColour = SystemFontFiles::characters(emoji);
-    const auto system = SystemFontFiles::regular(font.family());
-    if (!inColour || !system) {
-        qCWarning(lcFonts) << emoji << "is not installed: emoji show as the system font draws them";
+    if (!inColour) {
+        qCWarning(lcFonts).noquote() << emoji << "is not installed:" << kInGrey;
         return;
     }
-    QString first = system->family;
-    std::vector<int> added;
-    for (const QByteArray& face : emojiFreeFaces(*system, *inColour)) {
-        const int id = QFontDatabase::addApplicationFontFromData(face);
-        if (id < 0) {
-            for (const int earlier : added)
-                QFontDatabase::removeApplicationFont(earlier);
-            added.clear();
-            break;
-        }
-        added.push_back(id);
-    }
-    if (!added.empty())
-        first = QString::fromLatin1(kTextFontFamily);
-    font.setFamilies({first, emoji});
+    font.setFamilies({textFamily(font.family(), *inColour), emoji});
     QApplication::setFont(font);
 }

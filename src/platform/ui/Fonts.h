@@ -19,10 +19,10 @@ inline constexpr const char* kEmojiFontFamily = "Noto Color Emoji";
 // has grey outlines of most emoji, and Qt takes a character from the first family that has
 // it: so the application font becomes a copy of the system face without the emoji that the
 // colour font draws (`kTextFontFamily`, its letters, digits and metrics unchanged), followed
-// by the colour emoji font. Where no face needs changing, or no copy can be made, the system
-// face itself comes first. Reads the system font's regular and bold files once (a few hundred
-// kilobytes each, no font scanning). Call on the main thread once the application object
-// exists and before the first text is laid out.
+// by the colour emoji font (see EmojiFreeFamily). Where no face needs changing, or no copy can be
+// made, the system face itself comes first, and the log says why in one line. Reads the system
+// font's regular and bold files once (a few hundred kilobytes each, no font scanning). Call on
+// the main thread once the application object exists and before the first text is laid out.
 void setUpTextFonts();
 inline constexpr const char* kTextFontFamily = "Quillora Sans";
 

@@ -17,6 +17,12 @@ public:
              | quint32(quint8(name[3]));
     }
 
+    // The three numbers that speed a binary search, written before a sorted list of `count`
+    // entries of `size` bytes (the table directory, the segments of a character map): the
+    // largest power of two not above the count times the size, its base-2 logarithm, and the
+    // rest of the list's size.
+    static void appendSearchFields(QByteArray& out, quint16 count, quint16 size);
+
     // Reads the table directory; nothing for bytes that are not such a file or whose tables
     // lie outside it.
     static std::optional<SfntFont> parse(const QByteArray& file);

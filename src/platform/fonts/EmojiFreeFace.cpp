@@ -1,7 +1,7 @@
-#include "platform/ui/EmojiFreeFace.h"
+#include "platform/fonts/EmojiFreeFace.h"
 
-#include "platform/ui/FontTables.h"
-#include "platform/ui/SfntFont.h"
+#include "platform/fonts/FontTables.h"
+#include "platform/fonts/SfntFont.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,23 +39,35 @@ bool presentsAsEmoji(char32_t c)
     return range != std::end(kBasicPlaneEmoji) && c >= range->first;
 }
 
-std::optional<QByteArray> make(const QByteArray& file, const QString& family,
-                               const std::function<bool(char32_t)>& inColour)
+Copy make(const QByteArray& file, const QString& family, const std::function<bool(char32_t)>& inColour)
 {
+    if (file.startsWith("ttcf"))
+        return {std::nullopt, 0, QStringLiteral("a font collection")};
     auto font = SfntFont::parse(file);
     if (!font)
-        return std::nullopt;
-    FontTables::CharacterMap map = FontTables::readCharacterMap(font->table(SfntFont::tag("cmap")));
-    const auto before = map.size();
-    std::erase_if(map, [&](const auto& entry) { return presentsAsEmoji(entry.first) && inColour(entry.first); });
-    if (map.empty() || map.size() == before)
-        return std::nullopt;
+        return {std::nullopt, 0, QStringLiteral("not a font file")};
+    const FontTables::CharacterMap map = FontTables::readCharacterMap(font->table(SfntFont::tag("cmap")));
+    if (map.empty())
+        return {std::nullopt, 0, QStringLiteral("no Unicode character map that reads")};
+    // The characters that can present as emoji are a few thousand, whatever the map holds.
+    std::vector<char32_t> gone;
+    const auto takeOut = [&](char32_t first, char32_t last) {
+        for (char32_t c = first; c <= last; ++c) {
+            if (FontTables::glyphOf(map, c) && inColour(c))
+                gone.push_back(c);
+        }
+    };
+    for (const auto& [first, last] : kBasicPlaneEmoji)
+        takeOut(first, last);
+    takeOut(kFirstPictograph, kLastPictograph);
+
     QString style = FontTables::readName(font->table(SfntFont::tag("name")), 2);
     if (style.isEmpty())
         style = QStringLiteral("Regular");
-    font->setTable(SfntFont::tag("cmap"), FontTables::characterMapTable(map));
+    if (!gone.empty())
+        font->setTable(SfntFont::tag("cmap"), FontTables::characterMapTable(FontTables::without(map, gone)));
     font->setTable(SfntFont::tag("name"), FontTables::nameTable(family, style));
-    return font->toFile();
+    return {font->toFile(), qsizetype(gone.size()), QString()};
 }
 
 }  // namespace EmojiFreeFace

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// Numbers as the font file formats store them: big-endian.
+// Numbers as most file formats store them, big-endian: the tables of a font file, the chunks of
+// a PNG picture, the segments of a JPEG one. Header only, for every layer that reads such bytes.
 namespace BigEndianBytes {
 
 // Reads that answer nothing past the end of the bytes.

@@ -1,6 +1,6 @@
-#include "platform/ui/SfntFont.h"
+#include "platform/fonts/SfntFont.h"
 
-#include "platform/ui/BigEndianBytes.h"
+#include "platform/core/BigEndianBytes.h"
 
 #include <QtEndian>
 
@@ -41,6 +41,19 @@ quint32 checksum(const char* data, qsizetype size)
 }
 
 }  // namespace
+
+void SfntFont::appendSearchFields(QByteArray& out, quint16 count, quint16 size)
+{
+    quint16 power = 1;
+    quint16 log2 = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log2;
+    }
+    append16(out, quint16(power * size));
+    append16(out, log2);
+    append16(out, quint16(count > power ? (count - power) * size : 0));
+}
 
 std::optional<SfntFont> SfntFont::parse(const QByteArray& file)
 {
@@ -89,12 +102,6 @@ void SfntFont::setTable(quint32 tag, QByteArray data)
 QByteArray SfntFont::toFile() const
 {
     const auto count = quint16(m_tables.size());
-    quint16 power = 1;
-    quint16 log2 = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log2;
-    }
     qsizetype size = kHeaderSize + qsizetype(count) * kRecordSize;
     for (const auto& [tag, table] : m_tables)
         size += (bytes(table).size() + 3) / 4 * 4;
@@ -102,9 +109,7 @@ QByteArray SfntFont::toFile() const
     out.reserve(size);
     append32(out, m_version);
     append16(out, count);
-    append16(out, quint16(power * 16));
-    append16(out, log2);
-    append16(out, quint16(count * 16 - power * 16));
+    appendSearchFields(out, count, kRecordSize);
 
     // The records, then the tables in the same order, each padded to four bytes.
     qsizetype offset = kHeaderSize + qsizetype(count) * kRecordSize;

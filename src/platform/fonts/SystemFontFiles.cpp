@@ -1,4 +1,4 @@
-#include "platform/ui/SystemFontFiles.h"
+#include "platform/fonts/SystemFontFiles.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -21,10 +21,17 @@ namespace EmojiFreeFace {
 // Others, such as ☺, ♥ or ✓, stay text.
 bool presentsAsEmoji(char32_t c);
 
+// A face made by `make`, or why there is none.
+struct Copy {
+    std::optional<QByteArray> file;
+    qsizetype takenOut = 0;  // characters taken out of its character map
+    QString whyNot;          // without a file: why, in a few words for the log
+};
+
 // The font file with the characters that present as emoji and that `inColour` draws taken out
-// of its character map, and renamed to `family` (the style stays). Nothing when the file is not
-// a single-face font whose character map reads, or when it has no such character to take out.
-std::optional<QByteArray> make(const QByteArray& file, const QString& family,
-                               const std::function<bool(char32_t)>& inColour);
+// of its character map, and renamed to `family` (the style stays); renamed only when it has no
+// such character. No file when the bytes are not a single-face font whose character map reads.
+// The work is in proportion to the file's size.
+Copy make(const QByteArray& file, const QString& family, const std::function<bool(char32_t)>& inColour);
 
 }  // namespace EmojiFreeFace
