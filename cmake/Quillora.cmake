@@ -1,5 +1,7 @@
 # Shared rules for the project's own targets: one target per source folder, strict warnings.
 
+# The application's resource folder (tab list, pictures, the local settings profile): the client
+# is built to find it here, wherever it is started from; the tests and the benchmark use it too.
 set(QUILLORA_RESOURCES_DIR ${PROJECT_SOURCE_DIR}/resources)
 
 function(quillora_warnings target)

@@ -2,11 +2,13 @@
 #include "app/AppEnvironment.h"
 #include "app/FirstPaintProbe.h"
 #include "app/QueuedWork.h"
+#include "app/ResourceCheck.h"
 #include "app/SceneSignal.h"
 #include "app/ScreenCatalog.h"
 #include "app/UrlEntry.h"
 #include "platform/core/Environment.h"
 #include "platform/core/LogScrubber.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Settings.h"
 #include "platform/links/LocalAlipayLink.h"
@@ -37,6 +39,12 @@ int main(int argc, char** argv)
     if (!openedUrl.isEmpty() && UrlEntry::sendToRunningClient(entryPath, openedUrl))
         return 0;
 
+    // Without its resources the client would sign in to a blank window: it ends here instead,
+    // before any window.
+    ScreenCatalog::registerAll();
+    if (!ResourceCheck::usable(Resources(Resources::locateDefault())))
+        return 1;
+
     // Start-up timing for the benchmark: quit once the chosen first screen is painted.
     std::unique_ptr<FirstPaintProbe> probe;
     if (const auto at = arguments.indexOf(QStringLiteral("--exit-when-shown")); at >= 0 && at + 1 < arguments.size())
@@ -44,7 +52,6 @@ int main(int argc, char** argv)
 
     auto environment = AppEnvironment::create(settings, probe ? probe->signInTrace() : nullptr);
     Environment::install(environment);
-    ScreenCatalog::registerAll();
     // Once the font list read in the background is in, before the first text is laid out.
     setUpTextFonts();
 

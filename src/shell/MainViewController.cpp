@@ -13,16 +13,14 @@
 
 Q_LOGGING_CATEGORY(lcTabs, "quillora.tabs")
 
-QList<TabBarModel> MainViewController::loadConfigFile()
+std::optional<QList<TabBarModel>> MainViewController::readTabList(const Resources& resources)
 {
-    QList<TabBarModel> models;
-    const QString path = env::resources().path(QStringLiteral("MyTabBar.plist"));
+    const QString path = resources.path(QString::fromLatin1(kTabList));
     const auto root = path.isEmpty() ? std::nullopt : PlistFile::read(path);
-    if (!root || root->typeId() != QMetaType::QVariantList) {
-        qCWarning(lcTabs) << "the tab list is missing or not a list";
-        return models;
-    }
+    if (!root || root->typeId() != QMetaType::QVariantList)
+        return std::nullopt;
     static const QSet<QString> keys{"className", "title", "image1", "image2"};
+    QList<TabBarModel> models;
     int index = 0;
     for (const QVariant& entry : root->toList()) {
         ++index;
@@ -38,6 +36,14 @@ QList<TabBarModel> MainViewController::loadConfigFile()
                        map.value("image1").toString(), map.value("image2").toString()});
     }
     return models;
+}
+
+QList<TabBarModel> MainViewController::loadConfigFile()
+{
+    auto models = readTabList(env::resources());
+    if (!models)
+        qCWarning(lcTabs) << "the tab list is missing or not a list";
+    return models.value_or(QList<TabBarModel>());
 }
 
 void MainViewController::createViewControllers(const QList<TabBarModel>& models)

@@ -1,25 +1,33 @@
-// The client as a process, started the way the start-up benchmark starts it: it reaches its
-// first screen, paints it and ends, also while that screen's requests are on their way.
+// The client as a process, started the way the start-up benchmark or a desktop launcher starts
+// it: it reaches its first screen, paints it and ends, also while that screen's requests are on
+// their way; it finds its resources wherever it is started from, and ends before any window
+// without them.
+#include "platform/core/PlistFile.h"
 #include "platform/core/UserDefaults.h"
 #include "support/FakeApiServer.h"
 #include "support/ProcessRun.h"
 #include "support/TestCertificates.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <optional>
+
 namespace {
 
-struct FirstScreenCase {
-    const char* screen;  // what --exit-when-shown waits for
-    bool storedToken;
-};
-
-class ClientProcessTest : public ::testing::TestWithParam<FirstScreenCase> {
+// A fake API server and a settings profile that points the client at it and at a data
+// directory of its own (the client refuses a second run on one data directory).
+class ClientProcessBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -28,7 +36,7 @@ protected:
         ASSERT_TRUE(TestCertificates::writeCaBundle(m_dir.filePath("ca.pem")));
         ASSERT_TRUE(m_server.start());
         // The client signs for the address the start-up lookup finds; the signature is not
-        // what this test is about.
+        // what these tests are about.
         m_server.setRejectBadSignatures(false);
     }
 
@@ -50,16 +58,37 @@ protected:
 
     QString dataDir() const { return m_dir.filePath("data"); }
 
+    // A session token stored by an earlier sign-in, which the server takes.
+    void storeAcceptedToken()
+    {
+        UserDefaults(dataDir() + "/defaults.plist").set("KTOKEN", "tok-42");
+        m_server.answerJson(path("v3/vkt/login"), {{"status", "true"}});
+    }
+
+    // A new folder of this test's own.
+    QString folder(const QString& name) const
+    {
+        const QString made = m_dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(made));
+        return made;
+    }
+
     QTemporaryDir m_dir;
     FakeApiServer m_server;
 };
+
+struct FirstScreenCase {
+    const char* screen;  // what --exit-when-shown waits for
+    bool storedToken;
+};
+
+class ClientProcessTest : public ClientProcessBase, public ::testing::WithParamInterface<FirstScreenCase> {};
 
 TEST_P(ClientProcessTest, ReachesItsFirstScreenPaintsItAndEndsWithRequestsOnTheirWay)
 {
     const FirstScreenCase& c = GetParam();
     if (c.storedToken)
-        UserDefaults(dataDir() + "/defaults.plist").set("KTOKEN", "tok-42");
-    m_server.answerJson(path("v3/vkt/login"), {{"status", "true"}});
+        storeAcceptedToken();
     // The home tab's counters are still on their way when the tab bar is painted.
     m_server.hold(path("v3/vkt/api/index"));
 
@@ -91,6 +120,112 @@ TEST_P(ClientProcessTest, ReachesItsFirstScreenPaintsItAndEndsWithRequestsOnThei
 INSTANTIATE_TEST_SUITE_P(FirstScreens, ClientProcessTest,
                          ::testing::Values(FirstScreenCase{"signin", false}, FirstScreenCase{"tabs", true}),
                          [](const auto& info) { return std::string(info.param.screen); });
+
+class ClientResourcesTest : public ClientProcessBase {
+protected:
+    // The scene file's widgets once it is all written; nothing before.
+    static std::optional<QJsonArray> readScene(const QString& file)
+    {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QJsonParseError error;
+        const QJsonDocument scene = QJsonDocument::fromJson(in.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !scene.isArray())
+            return std::nullopt;
+        return scene.array();
+    }
+
+    // Waits, while `client` runs, until `done` holds or the deadline passes.
+    static bool waitWhileRunning(QProcess& client, const QDeadlineTimer& deadline, const std::function<bool()>& done)
+    {
+        while (!done()) {
+            if (deadline.hasExpired() || client.state() != QProcess::Running)
+                return false;
+            client.waitForFinished(20);
+        }
+        return true;
+    }
+};
+
+// A desktop launcher, or a shell in another folder: no QUILLORA_RESOURCES, and a working
+// folder without resources.
+TEST_F(ClientResourcesTest, StartedFromAnotherFolderTheStoredTokenSignsInToTheFourTabsWithTheirIcons)
+{
+    storeAcceptedToken();
+    // The home tab asks for its counters once the tab bar stands; held, they change nothing.
+    m_server.hold(path("v3/vkt/api/index"));
+    const QString scenes = m_dir.filePath("scenes");
+    QProcess client;
+    ProcessSetup{folder("elsewhere"), {{"QUILLORA_RESOURCES", ""}, {"QUILLORA_SCENE", scenes}}}.applyTo(client);
+    client.start(QStringLiteral(QUILLORA_CLIENT), {"--config", writeProfile()});
+    ASSERT_TRUE(client.waitForStarted());
+    const QDeadlineTimer deadline(20000);
+    ASSERT_TRUE(waitWhileRunning(client, deadline, [&] { return m_server.heldAnswers(path("v3/vkt/api/index")) > 0; }))
+        << "no home tab: " << client.readAllStandardError().toStdString();
+
+    // What the window shows now, written down on SIGUSR1.
+    ASSERT_EQ(::kill(static_cast<pid_t>(client.processId()), SIGUSR1), 0);
+    std::optional<QJsonArray> scene;
+    ASSERT_TRUE(waitWhileRunning(client, deadline, [&] { return (scene = readScene(scenes + "/scene-1.json")).has_value(); }))
+        << "no scene: " << client.readAllStandardError().toStdString();
+    QStringList titles;
+    QStringList pictures;
+    for (const QJsonValue& entry : *scene) {
+        const QJsonObject widget = entry.toObject();
+        if (widget["class"] != "TabBarButton")
+            continue;
+        titles << widget["shown"].toString();
+        pictures << widget["picture"].toString();
+    }
+    EXPECT_EQ(titles, (QStringList{"首页", "任务管理", "消息", "企业中心"}));
+    EXPECT_EQ(pictures, (QStringList{"tab_home_selected", "tab_task", "tab_news", "tab_center"}))
+        << "the first tab is selected";
+
+    client.kill();
+    client.waitForFinished();
+    m_server.release(path("v3/vkt/api/index"));
+}
+
+TEST_F(ClientResourcesTest, WithoutAUsableResourceFolderItEndsBeforeAnyWindowAndNamesTheFolder)
+{
+    auto tab = [](const char* className) {
+        return QVariantMap{{"className", className}, {"title", "首页"}, {"image1", "tab_home"},
+                           {"image2", "tab_home_selected"}};
+    };
+    struct Case {
+        const char* name;
+        std::optional<QVariant> tabList;  // none: no tab list in the folder
+        bool folderExists = true;
+    };
+    const Case cases[] = {
+        {"no such folder", std::nullopt, false},
+        {"a folder without the tab list", std::nullopt},
+        {"a tab list that is not a list", QVariant(tab("HomePageViewController"))},
+        {"a tab list without a screen of the client", QVariant(QVariantList{tab("NoSuchViewController")})},
+    };
+    storeAcceptedToken();
+    const QString profile = writeProfile();
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString resources = m_dir.filePath(QStringLiteral("resources-%1").arg(++index));
+        if (c.folderExists) {
+            ASSERT_TRUE(QDir().mkpath(resources));
+        }
+        if (c.tabList) {
+            ASSERT_TRUE(PlistFile::write(resources + "/MyTabBar.plist", *c.tabList));
+        }
+        const ProcessRun client = ProcessRun::toEnd(QStringLiteral(QUILLORA_CLIENT), {"--config", profile}, 10000,
+                                                    {folder("elsewhere"), {{"QUILLORA_RESOURCES", resources}}});
+        ASSERT_TRUE(client.inTime) << "the client did not end";
+        EXPECT_EQ(client.exitCode, 1);
+        EXPECT_TRUE(client.err.contains("quillora cannot start: ")) << client.err.toStdString();
+        EXPECT_TRUE(client.err.contains(resources + ' ')) << "the folder is named: " << client.err.toStdString();
+        // The launch never ran: the stored token went nowhere.
+        EXPECT_EQ(m_server.requestCount(path("v3/vkt/login")), 0);
+    }
+}
 
 // An answer that reaches the main thread's queue as the client ends holds its screen; dropped
 // there, it never runs, and the process ends.

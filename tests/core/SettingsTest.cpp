@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 QString writeIni(const QTemporaryDir& dir, const QByteArray& text)
@@ -46,7 +49,32 @@ TEST(SettingsTest, ConfigFileChoice)
     EXPECT_EQ(Settings::pathFromArguments({"quillora", "--config=/x.ini"}), "/x.ini");
     EXPECT_EQ(Settings::pathFromArguments({"quillora"}), "/from/env.ini");
     qunsetenv("QUILLORA_CONFIG");
-    EXPECT_TRUE(Settings::pathFromArguments({"quillora"}).endsWith("resources/local.ini"));
+    EXPECT_EQ(Settings::pathFromArguments({"quillora"}), Resources::locateDefault() + "/local.ini")
+        << "the resource folder's own profile";
+}
+
+// A launcher or a shell in any folder: the resource folder never depends on the working folder.
+TEST(ResourcesTest, TheFolderIsTheOneQuilloraResourcesNamesElseTheBuiltOne)
+{
+    const std::optional<QByteArray> named = qEnvironmentVariableIsSet("QUILLORA_RESOURCES")
+                                                ? std::optional(qgetenv("QUILLORA_RESOURCES"))
+                                                : std::nullopt;
+    const QString workingFolder = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+
+    qunsetenv("QUILLORA_RESOURCES");
+    EXPECT_EQ(Resources::locateDefault(), QDir(QStringLiteral(QUILLORA_RESOURCES_DIR)).absolutePath());
+    EXPECT_TRUE(QFileInfo::exists(Resources::locateDefault() + "/MyTabBar.plist"));
+    EXPECT_TRUE(QFileInfo::exists(Settings::pathFromArguments({"quillora"})));
+    qputenv("QUILLORA_RESOURCES", "mine/../resources");
+    EXPECT_EQ(Resources::locateDefault(), QDir(elsewhere.path()).absoluteFilePath("resources"));
+
+    QDir::setCurrent(workingFolder);
+    if (named)
+        qputenv("QUILLORA_RESOURCES", *named);
+    else
+        qunsetenv("QUILLORA_RESOURCES");
 }
 
 TEST(LogScrubberTest, ReplacesKnownSecretsAndTheirEncodedForms)

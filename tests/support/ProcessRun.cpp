@@ -3,12 +3,26 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-ProcessRun ProcessRun::toEnd(const QString& program, const QStringList& arguments, int timeoutMs)
+void ProcessSetup::applyTo(QProcess& process) const
+{
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& [name, value] : environment) {
+        if (value.isEmpty())
+            variables.remove(name);
+        else
+            variables.insert(name, value);
+    }
+    process.setProcessEnvironment(variables);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+}
+
+ProcessRun ProcessRun::toEnd(const QString& program, const QStringList& arguments, int timeoutMs,
+                             const ProcessSetup& setup)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
+    setup.applyTo(process);
     process.start(program, arguments);
     ProcessRun run;
     if (!process.waitForStarted())

@@ -234,6 +234,43 @@ TEST_F(SceneWriterTest, OnlyAWidgetThatPaintsAnOpaqueFillOrPictureCoversWhatLies
     }
 }
 
+TEST_F(SceneWriterTest, TellsTheResourcePictureAWidgetDrawsAndNoneWhereItIsNotThere)
+{
+    auto place = [this](QWidget* widget, const char* name, int y) {
+        widget->setObjectName(name);
+        widget->setGeometry(250, y, 60, 49);
+        widget->show();
+    };
+    auto* picture = new ImageView(page);
+    picture->setImageNamed("tab_home");
+    place(picture, "picture", 80);
+    auto* missing = new ImageView(page);
+    missing->setImageNamed("no_such_picture");
+    place(missing, "missing", 140);
+    auto* tab = new TabBarButton(page);
+    tab->setItem({"首页", "tab_home", "tab_home_selected"});
+    tab->setSelected(true);
+    place(tab, "tab", 200);
+    // A selected picture that is not there gives way to the other one; neither there, none.
+    auto* fallback = new TabBarButton(page);
+    fallback->setItem({"消息", "tab_news", "no_such_picture"});
+    fallback->setSelected(true);
+    place(fallback, "fallback", 260);
+    auto* bare = new TabBarButton(page);
+    bare->setItem({"企业中心", "no_such_picture", "tab_center_selected"});
+    place(bare, "bare", 320);
+    driver().settle();
+
+    EXPECT_EQ(entry("picture")["picture"].toString(), "tab_home");
+    EXPECT_TRUE(entry("missing")["picture"].isNull());
+    EXPECT_EQ(entry("tab")["picture"].toString(), "tab_home_selected");
+    EXPECT_EQ(entry("fallback")["picture"].toString(), "tab_news");
+    EXPECT_TRUE(entry("bare")["picture"].isNull());
+    EXPECT_TRUE(entry("fits")["picture"].isNull()) << "a label draws no picture";
+    tab->setSelected(false);
+    EXPECT_EQ(entry("tab")["picture"].toString(), "tab_home");
+}
+
 TEST_F(SceneWriterTest, CutTextsNamesTheElidedAndTheTooShortButNotTheHidden)
 {
     const QString shown = entry("elided")["shown"].toString();

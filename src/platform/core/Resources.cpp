@@ -1,6 +1,5 @@
 #include "platform/core/Resources.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,15 +11,7 @@ Resources::Resources(const QString& dir)
 QString Resources::locateDefault()
 {
     const QString fromEnv = qEnvironmentVariable("QUILLORA_RESOURCES");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    const QString appDir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {appDir + "/resources", appDir + "/../resources",
-                                     appDir + "/../../resources", QDir::currentPath() + "/resources"}) {
-        if (QFileInfo(candidate + "/MyTabBar.plist").exists() || QFileInfo(candidate + "/local.ini").exists())
-            return QDir::cleanPath(candidate);
-    }
-    return QDir::cleanPath(appDir + "/resources");
+    return QDir(fromEnv.isEmpty() ? QStringLiteral(QUILLORA_RESOURCES_DIR) : fromEnv).absolutePath();
 }
 
 QString Resources::path(const QString& name) const

@@ -3,10 +3,12 @@
 #include <QString>
 
 // The application's resource folder: MyTabBar.plist, images and the local settings profile.
-// Chosen by QUILLORA_RESOURCES, else the resources folder beside the executable or above it.
 class Resources {
 public:
     explicit Resources(const QString& dir);
+    // The folder QUILLORA_RESOURCES names, else the source tree's resources/, whose place the
+    // build writes into the client: never a folder found from the working folder, so that the
+    // client starts the same from a launcher or from a shell anywhere.
     static QString locateDefault();
 
     QString dir() const { return m_dir; }

@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
-#include <QCoreApplication>
+#include "platform/core/Resources.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -12,21 +13,6 @@ const char* const kSecretKeys[] = {
     "alipay/partner", "alipay/seller", "alipay/private_key",
     "services/crash_id", "services/analytics_key",
 };
-
-QString defaultPath()
-{
-    const QString relative = QStringLiteral("resources/local.ini");
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QString appDir = QCoreApplication::applicationDirPath();
-        candidates << appDir + '/' + relative << appDir + "/../" + relative;
-    }
-    candidates << QDir::currentPath() + '/' + relative;
-    for (const auto& c : candidates)
-        if (QFileInfo::exists(c))
-            return QFileInfo(c).absoluteFilePath();
-    return candidates.back();
-}
 
 }  // namespace
 
@@ -50,7 +36,7 @@ QString Settings::pathFromArguments(const QStringList& arguments)
     const QString fromEnv = qEnvironmentVariable("QUILLORA_CONFIG");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    return defaultPath();
+    return Resources::locateDefault() + QStringLiteral("/local.ini");
 }
 
 QString Settings::string(const QString& key, const QString& fallback) const

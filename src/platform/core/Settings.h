@@ -13,7 +13,8 @@ public:
     Settings() = default;
     explicit Settings(const QString& iniPath);
 
-    // The file named by --config FILE, else by QUILLORA_CONFIG, else resources/local.ini.
+    // The file named by --config FILE, else by QUILLORA_CONFIG, else local.ini of the resource
+    // folder (Resources::locateDefault).
     static QString pathFromArguments(const QStringList& arguments);
 
     QString filePath() const { return m_path; }

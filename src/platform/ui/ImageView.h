@@ -8,7 +8,7 @@
 
 // Shows a picture in its frame. It does not take touches unless user interaction is enabled:
 // presses go through to what lies under it.
-class ImageView : public QWidget, public PaintsBackground {
+class ImageView : public QWidget, public PaintsBackground, public ShowsPicture {
 public:
     enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
 
@@ -40,6 +40,7 @@ public:
     QSize sizeHint() const override;
 
     QColor paintedBackground() const override { return m_background; }
+    QString paintedPicture() const override { return m_image.isNull() ? QString() : m_imageName; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -31,3 +31,11 @@ public:
     virtual ~PaintsBackground() = default;
     virtual QColor paintedBackground() const = 0;
 };
+
+// A view that draws a named picture of the resource folder tells that name; empty when it
+// draws none (no picture, a picture that is not there, or one not taken from the folder).
+class ShowsPicture {
+public:
+    virtual ~ShowsPicture() = default;
+    virtual QString paintedPicture() const = 0;
+};

@@ -155,6 +155,9 @@ QJsonArray SceneWriter::scene(QWidget* window)
         object["name"] = entry.widget->objectName();
         object["frame"] = QJsonArray{entry.frame.x(), entry.frame.y(), entry.frame.width(), entry.frame.height()};
         describeText(entry.widget, object);
+        const auto* picture = dynamic_cast<const ShowsPicture*>(entry.widget);
+        const QString pictureName = picture ? picture->paintedPicture() : QString();
+        object["picture"] = pictureName.isEmpty() ? QJsonValue() : QJsonValue(pictureName);
         object["background"] = colorValue(backgroundOf(entry.widget));
         object["covered"] = (QRegion(entry.visible) - coverFrom[entry.subtreeEnd]).isEmpty();
         scene.append(object);

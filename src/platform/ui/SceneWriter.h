@@ -14,6 +14,8 @@ class QWidget;
 //   "shown"       the text as painted (elided, cut at an edge; lines joined by "\n"), or null
 //   "font"        the size in points of the font it is painted in, or null
 //   "color"       the text's colour, "#rrggbb", or null
+//   "picture"     the name of the resource folder's picture it draws (ShowsPicture: pictures,
+//                 tab items), or null where it draws none
 //   "background"  the colour the widget fills its area with, "#rrggbb", or null where it fills none
 //   "covered"     whether other widgets hide all of it: painted later, they fill it with an
 //                 opaque colour or an opaque picture (a widget that paints no fill of its own, a

@@ -47,12 +47,7 @@ void TabBarButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const bool selected = m_isSelected;
-    QPixmap image;
-    if (selected && !m_item.selectedImageName.isEmpty())
-        image = Images::named(m_item.selectedImageName);
-    if (image.isNull())
-        image = Images::named(m_item.imageName);
+    const QPixmap image = picture().image;
     if (!image.isNull()) {
         QSizeF size = image.deviceIndependentSize();
         if (size.width() > kImageMaxSide || size.height() > kImageMaxSide)
@@ -67,6 +62,21 @@ void TabBarButton::paintEvent(QPaintEvent*)
         const QRect titleRect(0, height() - kTitleBottom - kTitleHeight, width(), kTitleHeight);
         painter.drawText(titleRect, Qt::AlignCenter, title.shown);
     }
+}
+
+TabBarButton::Picture TabBarButton::picture() const
+{
+    if (m_isSelected && !m_item.selectedImageName.isEmpty()) {
+        if (QPixmap image = Images::named(m_item.selectedImageName); !image.isNull())
+            return {m_item.selectedImageName, image};
+    }
+    return {m_item.imageName, Images::named(m_item.imageName)};
+}
+
+QString TabBarButton::paintedPicture() const
+{
+    const Picture shown = picture();
+    return shown.image.isNull() ? QString() : shown.name;
 }
 
 PaintedText TabBarButton::paintedText() const

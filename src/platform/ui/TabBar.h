@@ -5,13 +5,14 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
 // One tab of the bar: its image above its title (elided when wider than the tab).
-class TabBarButton : public QAbstractButton, public ShowsText {
+class TabBarButton : public QAbstractButton, public ShowsText, public ShowsPicture {
 public:
     explicit TabBarButton(QWidget* parent = nullptr);
 
@@ -23,11 +24,20 @@ public:
 
     // A tab without a title draws no text.
     PaintedText paintedText() const override;
+    QString paintedPicture() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Picture {
+        QString name;
+        QPixmap image;
+    };
+    // The picture drawn now: the selected one on a selected tab when it is there, else the
+    // other; a null image when neither is.
+    Picture picture() const;
+
     TabBarItem m_item;
     QColor m_normal;
     QColor m_selected;
