@@ -36,10 +36,9 @@ bool isCurrent()
     return application && QThread::currentThread() == application->thread();
 }
 
-void calledOffMainThread(const std::source_location& where)
+void calledOffMainThread(const char* function, const char* file, int line)
 {
-    qFatal("%s: called off the main thread (%s:%u)", where.function_name(), where.file_name(),
-           static_cast<unsigned>(where.line()));
+    qFatal("%s: called off the main thread (%s:%d)", function, file, line);
 }
 
 void run(std::function<void()> task)
