@@ -205,13 +205,19 @@ void Window::raiseAlerts()
     }
 }
 
-QWidget* Window::endEditing()
+QWidget* Window::endEditing(const QWidget* within)
 {
-    KeyboardClient* client = m_keyboard->client();
-    QWidget* input = client ? client->clientWidget() : nullptr;
-    if (input)
-        input->clearFocus();
-    return input;
+    QWidget* focused = focusWidget();
+    if (!focused || (within && focused != within && !within->isAncestorOf(focused)))
+        return nullptr;
+    auto* input = dynamic_cast<KeyboardClient*>(focused);
+    if (!input) {
+        focused->clearFocus();
+        return nullptr;
+    }
+    const bool editing = input->isEditing();
+    input->resignFirstResponder();
+    return editing ? focused : nullptr;
 }
 
 void Window::resizeEvent(QResizeEvent* event)

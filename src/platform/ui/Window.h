@@ -46,9 +46,11 @@ public:
     void addOverlay(QWidget* overlay);
     void raiseOverlays();
 
-    // Ends the editing of the input the keyboard serves, if any, so that the keyboard goes
-    // down; the input keeps its text. Returns that input, or null when none was being edited.
-    QWidget* endEditing();
+    // Ends the editing of the window's focused input, if it lies within `within` (anywhere when
+    // null), so that the keyboard goes down; the input keeps its text. The window keeps its focus
+    // while another window is in front, so this holds whether or not the keyboard shows. Returns
+    // that input, or null when none was being edited.
+    QWidget* endEditing(const QWidget* within = nullptr);
 
     // The on-screen keyboard, the lowest overlay: it shows while a text input is edited.
     Keyboard* keyboard() const { return m_keyboard; }
