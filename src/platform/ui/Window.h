@@ -59,6 +59,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A screen of the presentation chain, as the window lays it out.
+    struct ChainLink {
+        std::shared_ptr<ViewController> screen;
+        // The front screen (the last full-screen one, the root counting) or one laid over it.
+        bool showing = false;
+        // In the alerts' layer: presented over the full screen, or by a screen that was.
+        bool overFullScreen = false;
+        // Its view, while the window holds it.
+        QWidget* view = nullptr;
+    };
+    // The chain from the root up: the one walk behind the window's ways with its screens.
+    std::vector<ChainLink> chainLinks() const;
+
     // Raises the alerts (the screens presented over the full screen and what they present)
     // over the overlays.
     void raiseAlerts();
