@@ -77,17 +77,15 @@ NormalTextView::NormalTextView(const QRect& frame, QWidget* parent)
     m_lookLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lookLabel->setAttributedText(counterText(0));
 
-    // The keyboard comes up with the editor, the hint still in the text.
+    TextView::Delegate delegate;
+    delegate.didBeginEditing = [this](TextView*) { began(); };
+    delegate.didChange = [this](TextView*) { checkText(); };
+    m_mainField->setDelegate(std::move(delegate));
+
+    // The keyboard comes up with the editor, and with it the editing that takes the hint away.
     show();
     raise();
     m_mainField->becomeFirstResponder();
-    TextView::Delegate delegate;
-    delegate.didBeginEditing = [this](TextView*) { began(); };
-    delegate.shouldChangeText = [this](TextView*, TextRange, const QString& replacement) {
-        return shouldChange(replacement);
-    };
-    delegate.didChange = [this](TextView*) { checkText(); };
-    m_mainField->setDelegate(std::move(delegate));
 }
 
 AttributedString NormalTextView::counterText(int length)
@@ -103,16 +101,6 @@ void NormalTextView::began()
 {
     if (m_mainField->text() == kHint)
         m_mainField->setText(QString());
-}
-
-bool NormalTextView::shouldChange(const QString& replacement)
-{
-    if (m_mainField->text() != kHint)
-        return true;
-    // The hint is not the person's text: what they type takes its place.
-    m_mainField->setText(replacement);
-    checkText();
-    return false;
 }
 
 void NormalTextView::checkText()

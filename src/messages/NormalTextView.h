@@ -9,9 +9,9 @@ class AttributedLabel;
 class TextView;
 
 // The editor of a new common reply ("编辑快捷回复"), over the chat: a card with the text view,
-// the counter "n/200" and "保存". The text view starts with the hint as its text and the
-// keyboard up; typing while the hint is there replaces it, and editing that begins on the hint
-// empties it. Texts longer than 200 characters are cut. "保存" sends the text as typed unless it
+// the counter "n/200" and "保存". The text view is given the hint as its text and the keyboard:
+// editing that begins on the hint empties it, so the editor opens empty with the keyboard up.
+// Texts longer than 200 characters are cut. "保存" sends the text as typed unless it
 // is blank or the hint; it takes no further taps while its request is on its way, nor during
 // the toast that closes the editor.
 class NormalTextView : public QWidget {
@@ -42,7 +42,6 @@ protected:
 
 private:
     void began();
-    bool shouldChange(const QString& replacement);
 
     TextView* m_mainField = nullptr;
     AttributedLabel* m_lookLabel = nullptr;

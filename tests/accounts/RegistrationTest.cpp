@@ -5,6 +5,7 @@
 #include "accounts/RegisterViewController.h"
 #include "accounts/WebView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PickerView.h"
 #include "shell/MainViewController.h"
 
@@ -133,6 +134,58 @@ TEST_F(RegistrationTest, StepOneChecksLocallySendsTheCodeAndPushesStepTwoOnceThe
     EXPECT_EQ(step1->getidentifyingCode()->title(), QString::number(60 - qRound(scheduler().elapsed() - started)));
     EXPECT_EQ(step1->phoneT()->text(), "13800138000");
     EXPECT_EQ(step1->identifyingCodeT()->text(), "1234");
+}
+
+TEST_F(RegistrationTest, KeysTypedAfterAPushNeverReachTheInputOfTheScreenBeneath)
+{
+    // Sign-in: the phone being typed when "注册" pushes step 1.
+    Session::showSignInStack();
+    drain();
+    auto login = top<LoginViewController>();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(driver().tap(login->phoneT()));
+    ASSERT_TRUE(driver().tapKeys("138"));
+    ASSERT_TRUE(driver().tapText("注册"));
+    drain();
+    auto step1 = top<RegisterViewController>();
+    ASSERT_TRUE(step1);
+    EXPECT_FALSE(login->phoneT()->isEditing());
+    EXPECT_FALSE(window().keyboard()->isShown()) << "the keyboard goes down with the screen it served";
+    driver().pressKeys("99");
+    for (TextField* field : {step1->phoneT(), step1->passwordT(), step1->identifyingCodeT()})
+        EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(login->phoneT()->text(), "138");
+
+    // Step 1: the code being typed when "确认" pushes step 2.
+    step1->phoneT()->setText("13800138000");
+    step1->passwordT()->setText("secret");
+    ASSERT_TRUE(driver().type(step1->identifyingCodeT(), "1234"));
+    ASSERT_EQ(window().keyboard()->client(), step1->identifyingCodeT());
+    answer(kCheckCode, envelope("true", "验证成功"));
+    answer(kRegions, envelope("true", "", provinces()));
+    ASSERT_TRUE(driver().tapText("确认"));
+    ASSERT_TRUE(waitForTop<RegisterFinishVierController>());
+    drain();
+    auto step2 = top<RegisterFinishVierController>();
+    EXPECT_FALSE(step1->identifyingCodeT()->isEditing());
+    EXPECT_FALSE(window().keyboard()->isShown());
+    driver().pressKeys("99");
+    EXPECT_EQ(step1->identifyingCodeT()->text(), "1234");
+    EXPECT_EQ(step2->companyName()->text(), "");
+
+    // Keys reach the input that shows once it is tapped; going back shows step 1's texts kept.
+    ASSERT_TRUE(driver().tap(step2->companyName()));
+    ASSERT_TRUE(driver().tapKeys("ab"));
+    EXPECT_EQ(step2->companyName()->text(), "ab");
+    rootStack()->popViewController(false);
+    drain();
+    EXPECT_FALSE(step2->companyName()->isEditing());
+    EXPECT_FALSE(window().keyboard()->isShown());
+    EXPECT_EQ(step1->identifyingCodeT()->text(), "1234");
+    EXPECT_EQ(step1->phoneT()->text(), "13800138000");
+    rootStack()->popViewController(false);
+    drain();
+    EXPECT_EQ(login->phoneT()->text(), "138");
 }
 
 TEST_F(RegistrationTest, WithTheAgreementClearedTheConfirmButtonIsGreyAndDoesNothing)

@@ -210,19 +210,39 @@ TEST_F(CommonRepliesTest, ALongPressOnAReplyDeletesItAfterTheQuestion)
     EXPECT_EQ(server().requestCount(deletePath()), 1);
 }
 
-TEST_F(CommonRepliesTest, TheEditorStartsWithTheHintWhichTypingReplaces)
+TEST_F(CommonRepliesTest, TheEditorOpensEmptyWithTheKeyboardAndEveryEditingTakesTheHintAway)
 {
     NormalTextView* editor = openEditor();
     ASSERT_TRUE(editor);
     look("editor");
+    TextView* field = editor->mainField();
     EXPECT_FALSE(chat->replyView()->isVisible()) << "the popup closes";
-    EXPECT_EQ(editor->mainField()->text(), NormalTextView::kHint);
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(window().keyboard()->client(), field) << "the keyboard comes up with the editor";
+    EXPECT_EQ(field->text(), "") << "the hint goes as the editing begins, before any key";
     EXPECT_EQ(editor->lookLabel()->text(), "0/200");
-    EXPECT_TRUE(window().keyboard()->isShown()) << "the keyboard comes up with the editor";
 
-    QTest::keyClicks(editor->mainField(), "ok");
-    EXPECT_EQ(editor->mainField()->text(), "ok");
+    ASSERT_TRUE(driver().tapKeys("ok"));
+    EXPECT_EQ(field->text(), "ok");
     EXPECT_EQ(editor->lookLabel()->text(), "2/200");
+
+    // Editing that begins again empties a field holding exactly the hint, and keeps any other.
+    struct Case {
+        const char* name;
+        QString before;
+        QString after;
+    };
+    const QString more = NormalTextView::kHint + "!";
+    for (const Case& c : {Case{"the hint", NormalTextView::kHint, ""}, Case{"the hint and more", more, more},
+                          Case{"a reply", "ok", "ok"}}) {
+        SCOPED_TRACE(c.name);
+        field->resignFirstResponder();
+        ASSERT_FALSE(field->isEditing());
+        field->setText(c.before);
+        ASSERT_TRUE(driver().tap(field));
+        EXPECT_TRUE(field->isEditing());
+        EXPECT_EQ(field->text(), c.after);
+    }
 }
 
 TEST_F(CommonRepliesTest, TheEditorCutsLongTextsAndCountsInTheAccentColour)

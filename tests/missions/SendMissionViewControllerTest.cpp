@@ -5,6 +5,7 @@
 
 #include "missions/ChooseSchoolViewChotroller.h"
 #include "missions/SendMissionPictureStrip.h"
+#include "platform/device/LocalPhotoPicker.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QUrlQuery>
 
 namespace {
@@ -671,6 +674,57 @@ TEST_F(SendMissionViewControllerTest, ThePhotoSheetShowsOverTheKeyboardAndTheDes
     EXPECT_EQ(requestLog().started(path(kSend)), 0);
 }
 
+TEST_F(SendMissionViewControllerTest, AfterTheGalleryDialogTheDescriptionIsStillEditedWithItsKeyboard)
+{
+    // The desktop's gallery: a file dialog, a window of its own that takes the focus while it shows.
+    environment().makePhotoPicker = [](int maximumCount) {
+        return std::static_pointer_cast<PhotoPicker>(std::make_shared<LocalPhotoPicker>(maximumCount));
+    };
+    const QString file = tempPath("red.png");
+    ASSERT_TRUE(picture(Qt::red).save(file));
+    auto screen = pushCompose(1);
+    TextView* describe = screen->describeTextView();
+    ASSERT_TRUE(driver().type(describe, "abc"));
+    QString typed = "abc";
+
+    struct Case {
+        const char* name;
+        bool pick;
+    };
+    for (const Case& c : {Case{"a picture picked", true}, Case{"the dialog cancelled", false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(driver().tap(screen->picView()->takePhoneBut()));
+        ASSERT_TRUE(driver().tapAlertAction("图库"));
+        QPointer<QFileDialog> dialog;
+        ASSERT_TRUE(waitFor([&] {
+            dialog = window().findChild<QFileDialog*>();
+            return dialog && QApplication::activeWindow() == dialog;
+        }));
+        if (c.pick) {
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+            static_cast<QDialog*>(dialog.data())->accept();
+        } else {
+            dialog->reject();
+        }
+        ASSERT_TRUE(waitFor([&] { return !dialog; }));
+        drain();
+        EXPECT_EQ(screen->photos().size(), 1);
+
+        // Whether or not the window gets the focus back at once, the description is edited with
+        // the keyboard up, and it is what the keys reach.
+        for (const bool active : {false, true}) {
+            SCOPED_TRACE(active ? "the window active again" : "no window active");
+            if (active)
+                QApplication::setActiveWindow(&window());
+            EXPECT_TRUE(describe->isEditing());
+            EXPECT_EQ(window().keyboard()->client(), describe);
+            driver().pressKeys("x");
+            typed += "x";
+            EXPECT_EQ(describe->text(), typed);
+        }
+    }
+}
+
 TEST_F(SendMissionViewControllerTest, TheMinimumToastStaysOnTheComposeScreenWhenTheChooserOpens)
 {
     auto screen = pushCompose(1);
@@ -691,3 +745,4 @@ TEST_F(SendMissionViewControllerTest, TheMinimumToastStaysOnTheComposeScreenWhen
     letToastsEnd(0.5);
     EXPECT_EQ(driver().toastTexts(), QStringList{});
 }
+

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,18 @@ bool ScreenDriver::tapKeys(const QString& characters)
             return false;
     }
     return true;
+}
+
+void ScreenDriver::pressKeys(const QString& characters)
+{
+    QWidget* top = root() ? root()->window() : nullptr;
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (!handle) {
+        ADD_FAILURE() << "no window to type into";
+        return;
+    }
+    for (const QChar c : characters)
+        QTest::keyClick(handle, c.toLatin1());
 }
 
 void ScreenDriver::drag(QPoint from, QPoint to)

@@ -70,6 +70,9 @@ public:
     // Taps the keys of the on-screen keyboard that show the characters, one after another;
     // false (with the missing key named) when a character has no key.
     bool tapKeys(const QString& characters);
+    // Presses the keys of the desktop's keyboard (Latin letters and digits): the window hands
+    // them to the widget it has focused, whatever that is.
+    void pressKeys(const QString& characters);
 
     QStringList toastTexts() const;
     QStringList spinnerTexts() const;

@@ -7,6 +7,8 @@
 #include "support/SceneTexts.h"
 #include "support/UiTest.h"
 
+#include <QApplication>
+
 #include <functional>
 #include <memory>
 
@@ -96,6 +98,39 @@ TEST_F(AlertOverKeyboardTest, ASheetOpenedWhileWritingShowsOverEverythingAndTheT
     ASSERT_TRUE(driver().tapAlertAction("图库"));
     EXPECT_EQ(input->text(), "abc d");
     EXPECT_TRUE(input->isEditing());
+}
+
+TEST_F(AlertOverKeyboardTest, ASheetThatComesWhileTheWindowIsInactiveEndsTheEditingAllTheSame)
+{
+    write("abc");
+    // The person is in another window when a request's answer presents the sheet.
+    QWidget elsewhere;
+    elsewhere.setGeometry(400, 0, 200, 100);
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    driver().settle();
+    ASSERT_FALSE(window().isActiveWindow());
+    openSheet();
+    EXPECT_FALSE(input->isEditing());
+    EXPECT_FALSE(window().keyboard()->isShown());
+
+    // Back in the window: the sheet over the screen, the keyboard down, the keys kept from the
+    // input behind.
+    QApplication::setActiveWindow(&window());
+    driver().settle();
+    ASSERT_TRUE(window().isActiveWindow());
+    ASSERT_TRUE(driver().alert());
+    EXPECT_FALSE(input->isEditing());
+    EXPECT_FALSE(window().keyboard()->isShown());
+    driver().pressKeys("xy");
+    EXPECT_EQ(input->text(), "abc");
+
+    // The way out gives the writing back, as for a sheet opened in the window.
+    ASSERT_TRUE(driver().tapAlertAction("取消"));
+    EXPECT_TRUE(input->isEditing());
+    EXPECT_EQ(window().keyboard()->client(), input);
+    driver().pressKeys("d");
+    EXPECT_EQ(input->text(), "abcd");
 }
 
 TEST_F(AlertOverKeyboardTest, TheWritingComesBackOnlyWhereTheInputStillShowsAndIsFree)

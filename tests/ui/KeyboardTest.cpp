@@ -1,6 +1,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -8,6 +10,8 @@
 
 #include <QLineEdit>
 #include <QPointer>
+
+#include <functional>
 
 #include <memory>
 
@@ -211,6 +215,40 @@ TEST_F(KeyboardTest, HidingTheScreenOfTheEditedInputHidesTheKeyboard)
     window().setRootViewController(std::make_shared<ViewController>());
     EXPECT_FALSE(keyboard()->isVisible());
     EXPECT_EQ(postedNames(), (QStringList{Keyboard::kWillShow, Keyboard::kWillHide}));
+}
+
+TEST_F(KeyboardTest, AScreenCoveredByAPushOrAnotherTabIsDoneWithItsEditingAndKeepsItsText)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TabBarController&, NavigationController&)> cover;
+    };
+    const Case cases[] = {
+        {"a push",
+         [](TabBarController&, NavigationController& stack) {
+             stack.pushViewController(std::make_shared<ViewController>(), false);
+         }},
+        {"another tab", [](TabBarController& tabs, NavigationController&) { tabs.setSelectedIndex(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_shared<ViewController>();
+        auto stack = std::make_shared<NavigationController>(first);
+        auto tabs = std::make_shared<TabBarController>();
+        tabs->setViewControllers({stack, std::make_shared<NavigationController>(std::make_shared<ViewController>())});
+        window().setRootViewController(tabs);
+        auto* field = new TextField(first->view());
+        field->setGeometry(20, 100, 300, 40);
+        field->show();
+        ASSERT_TRUE(driver().type(field, "ab"));
+        ASSERT_EQ(keyboard()->client(), field);
+
+        c.cover(*tabs, *stack);
+        EXPECT_FALSE(field->isEditing());
+        EXPECT_FALSE(keyboard()->isShown());
+        driver().pressKeys("cd");
+        EXPECT_EQ(field->text(), "ab");
+    }
 }
 
 TEST_F(KeyboardTest, TheKeyboardCoversWhatLiesBehindIt)

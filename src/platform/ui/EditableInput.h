@@ -50,8 +50,9 @@ public:
     // Gives the input the focus, if its delegate lets editing begin; returns whether it is being
     // edited afterwards.
     bool becomeFirstResponder();
-    // Ends editing (the keyboard goes when no other input takes the focus).
-    void resignFirstResponder();
+    // Ends editing (the keyboard goes when no other input takes the focus), also while another
+    // window is in front and the input only keeps its window's focus.
+    void resignFirstResponder() override;
     bool isEditing() const override { return m_editing; }
     QWidget* clientWidget() override { return this; }
 
@@ -89,6 +90,8 @@ protected:
 
 private:
     Self& self() { return static_cast<Self&>(*this); }
+    // Once the editing is over: the input, then its delegate, hear of it.
+    void editingEnded();
 
     KeyboardType m_keyboardType = KeyboardType::Default;
     ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
@@ -158,16 +161,29 @@ bool EditableInput<Self, Widget>::becomeFirstResponder()
 template <class Self, class Widget>
 void EditableInput<Self, Widget>::resignFirstResponder()
 {
-    if (this->hasFocus())
+    if (this->hasFocus()) {
         this->clearFocus();
+        return;
+    }
+    // Another window is in front: the input holds its window's focus and its editing without
+    // the application's focus, so no focus event will end them. The window forgets it here.
+    this->clearFocus();
+    if (!m_editing)
+        return;
+    QPointer<Widget> guard(this);
+    m_editing = false;
+    editingEnded();
+    if (!guard)
+        return;
+    if (Keyboard* keyboard = Keyboard::of(this))
+        keyboard->followFocus();
 }
 
 template <class Self, class Widget>
 void EditableInput<Self, Widget>::beginDestruction()
 {
     m_destroying = true;
-    if (this->hasFocus())
-        this->clearFocus();
+    resignFirstResponder();
 }
 
 template <class Self, class Widget>
@@ -214,6 +230,12 @@ void EditableInput<Self, Widget>::focusOutEvent(QFocusEvent* event)
     }
     m_editing = false;
     Widget::focusOutEvent(event);
+    editingEnded();
+}
+
+template <class Self, class Widget>
+void EditableInput<Self, Widget>::editingEnded()
+{
     self().editingChanged();
     const auto& delegate = self().delegate();
     if (!quiet() && delegate.didEndEditing)

@@ -102,7 +102,7 @@ Keyboard::Keyboard(QWidget* window)
         m_window->installEventFilter(this);
     placeInWindow();
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget*) { focusChanged(QApplication::focusWidget()); });
+                                [this](QWidget*, QWidget*) { followFocus(); });
 }
 
 Keyboard::~Keyboard()
@@ -139,20 +139,15 @@ QString Keyboard::returnKeyTitle(ReturnKeyType type)
     return {};
 }
 
-void Keyboard::focusChanged(QWidget* now)
+void Keyboard::followFocus()
 {
-    if (now && now->window() != m_window) {
-        // A menu popping up keeps the editing (and the keyboard) as it is.
-        if (now->window()->windowType() == Qt::Popup)
-            return;
+    // The window's own focus: it stays on the input while the application's focus is in a
+    // menu or another window.
+    auto* client = dynamic_cast<KeyboardClient*>(m_window ? m_window->focusWidget() : nullptr);
+    if (!client || !client->isEditing())
         hideKeyboard();
-        return;
-    }
-    auto* client = dynamic_cast<KeyboardClient*>(now);
-    if (client && client->isEditing())
+    else if (client != m_client)
         showFor(client);
-    else
-        hideKeyboard();
 }
 
 void Keyboard::showFor(KeyboardClient* client)

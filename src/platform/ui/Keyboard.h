@@ -14,9 +14,11 @@ class QAbstractButton;
 // while a text input (TextField, TextView) of that window is edited. The window makes one and
 // keeps it in its overlay layer, above the screens.
 //
-// It follows the focus: when an input that accepted editing takes the focus, the keyboard
-// posts kWillShow and shows (again for every input the focus moves to, without hiding in
-// between); when the focus leaves the inputs, it posts kWillHide and hides. Both are posted
+// It follows its window's focus: when an input that accepted editing takes the focus, the
+// keyboard posts kWillShow and shows (again for every input the focus moves to, without hiding
+// in between); when the focus leaves the inputs, it posts kWillHide and hides. A menu or another
+// window (a file dialog) in front changes nothing: the window keeps its focused input and the
+// input its editing, keyboard and all, until it is back. Both are posted
 // through the NotificationCenter before the area changes, with the window as sender and the
 // userInfo {"height": 216, "duration": 0.25, "frame": the area's QRect in the window}.
 // Nothing moves over time: the area is in place at once; "duration" says how long a phone
@@ -55,6 +57,9 @@ public:
 
     // Looks at the input again after its keyboard type, return key or input view changed.
     void reloadInputViews(KeyboardClient* client);
+    // Looks at the window's focused input again: shows for it while it is edited, else hides.
+    // The focus moving calls it; so does an input whose editing ended without a focus event.
+    void followFocus();
 
     QColor paintedBackground() const override;
 
@@ -65,7 +70,6 @@ protected:
 private:
     enum class Layout { None, Letters, Symbols, NumberPad, DecimalPad };
 
-    void focusChanged(QWidget* now);
     void showFor(KeyboardClient* client);
     void hideKeyboard();
     void post(const QString& name);

@@ -49,8 +49,12 @@ public:
     // Shown in the keyboard area in place of the keys while the input is edited; null for
     // the keys.
     virtual QWidget* inputView() const = 0;
-    // Between the begin and the end of editing (it has the focus and accepted it).
+    // Between the begin and the end of editing (it took the focus and accepted it; it stays
+    // edited while a menu or another window is in front).
     virtual bool isEditing() const = 0;
+    // Ends the editing, whether or not the input has the application's focus now; the text
+    // stays as it is.
+    virtual void resignFirstResponder() = 0;
     // The widget the keyboard sends its keys to.
     virtual QWidget* clientWidget() = 0;
 };

@@ -116,12 +116,8 @@ void ViewController::viewPressed()
 
 bool ViewController::endEditing()
 {
-    QWidget* focused = QApplication::focusWidget();
-    QWidget* root = m_view.data();
-    if (!focused || !root || !(focused == root || root->isAncestorOf(focused)))
-        return false;
-    focused->clearFocus();
-    return true;
+    Window* window = hostWindow();
+    return m_view && window && window->endEditing(m_view.data());
 }
 
 void ViewController::setTitle(const QString& title)
@@ -232,6 +228,9 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
     } else {
         if (m_appearance == Appearance::Disappearing || m_appearance == Appearance::Disappeared)
             return;
+        // A screen covered (by a push, a presentation, another tab) or leaving is done with
+        // its editing: keys go only to an input that shows.
+        endEditing();
         m_appearance = Appearance::Disappearing;
         m_appearanceAnimated = animated;
         viewWillDisappear(animated);

@@ -49,8 +49,8 @@ public:
     // A press on the view's empty background (nothing on it took the press). Ends editing.
     virtual void touchesBegan();
 
-    // Clears the focus of a text input (any focused widget) inside the view; returns whether
-    // there was one.
+    // Ends the editing of the window's focused input if it lies inside the view (clears the
+    // focus of any other widget there); returns whether an input was being edited.
     bool endEditing();
 
     // Setting the title also sets the navigation item's title.
@@ -103,7 +103,8 @@ public:
     bool isAppearing() const { return m_appearance == Appearance::Appearing || m_appearance == Appearance::Appeared; }
 
     // Appearance transitions, forwarded to the visible child. Containers call these; a begin
-    // that does not change the state does nothing.
+    // that does not change the state does nothing. A screen that begins to disappear ends the
+    // editing inside its view.
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
 

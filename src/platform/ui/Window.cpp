@@ -47,8 +47,8 @@ Window::~Window()
 {
     // The screens keep their views: whoever still holds a screen after the window goes
     // still has a whole screen.
-    for (const auto& vc : presentationChain())
-        vc->detachView();
+    for (const auto& link : chainLinks())
+        link.screen->detachView();
     m_root.reset();
     if (g_keyWindow == this)
         g_keyWindow = nullptr;
@@ -71,27 +71,40 @@ void Window::makeKeyAndVisible()
     show();
     if (wasVisible)
         return;
-    const auto chain = presentationChain();
-    const auto front = frontViewController();
-    bool covering = false;
-    std::vector<std::shared_ptr<ViewController>> appearing;
-    for (const auto& vc : chain) {
-        if (vc == front)
-            covering = true;
-        if (covering)
-            appearing.push_back(vc);
+    const auto chain = chainLinks();
+    for (const auto& link : chain) {
+        if (link.showing)
+            link.screen->beginAppearanceTransition(true, false);
     }
-    for (const auto& vc : appearing)
-        vc->beginAppearanceTransition(true, false);
-    for (const auto& vc : appearing)
-        vc->endAppearanceTransition();
+    for (const auto& link : chain) {
+        if (link.showing)
+            link.screen->endAppearanceTransition();
+    }
+}
+
+std::vector<Window::ChainLink> Window::chainLinks() const
+{
+    std::vector<ChainLink> chain;
+    std::size_t front = 0;
+    bool over = false;
+    for (auto vc = m_root; vc; vc = vc->m_presented) {
+        const auto style = vc->modalPresentationStyle();
+        if (style == ViewController::PresentationStyle::FullScreen)
+            front = chain.size();
+        over = over || style == ViewController::PresentationStyle::OverFullScreen;
+        QWidget* view = vc->isViewLoaded() && vc->view()->parentWidget() == this ? vc->view() : nullptr;
+        chain.push_back({vc, false, over, view});
+    }
+    for (std::size_t i = front; i < chain.size(); ++i)
+        chain[i].showing = true;
+    return chain;
 }
 
 std::vector<std::shared_ptr<ViewController>> Window::presentationChain() const
 {
     std::vector<std::shared_ptr<ViewController>> chain;
-    for (auto vc = m_root; vc; vc = vc->m_presented)
-        chain.push_back(vc);
+    for (auto& link : chainLinks())
+        chain.push_back(std::move(link.screen));
     return chain;
 }
 
@@ -130,21 +143,15 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     auto old = m_root;
 
     // What the old root presented goes with it, without showing the old root again.
-    std::vector<std::shared_ptr<ViewController>> leaving;
-    bool covering = false;
-    const auto front = frontViewController();
-    for (const auto& vc : presentationChain()) {
-        if (vc == front)
-            covering = true;
-        if (covering)
-            leaving.push_back(vc);
-    }
+    const auto leaving = chainLinks();
 
     m_root = controller;
     QWidget* view = controller ? controller->view() : nullptr;
     if (live) {
-        for (const auto& vc : leaving)
-            vc->beginAppearanceTransition(false, false);
+        for (const auto& link : leaving) {
+            if (link.showing)
+                link.screen->beginAppearanceTransition(false, false);
+        }
     }
     if (controller) {
         view->setParent(this);
@@ -155,8 +162,10 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
         view->lower();
     }
     if (live) {
-        for (const auto& vc : leaving)
-            vc->endAppearanceTransition();
+        for (const auto& link : leaving) {
+            if (link.showing)
+                link.screen->endAppearanceTransition();
+        }
         if (controller)
             controller->endAppearanceTransition();
     }
@@ -196,29 +205,32 @@ void Window::raiseOverlays()
 
 void Window::raiseAlerts()
 {
-    bool over = false;
-    for (const auto& vc : presentationChain()) {
-        if (vc->modalPresentationStyle() == ViewController::PresentationStyle::OverFullScreen)
-            over = true;
-        if (over && vc->isViewLoaded() && vc->view()->parentWidget() == this)
-            vc->view()->raise();
+    for (const auto& link : chainLinks()) {
+        if (link.overFullScreen && link.view)
+            link.view->raise();
     }
 }
 
-QWidget* Window::endEditing()
+QWidget* Window::endEditing(const QWidget* within)
 {
-    KeyboardClient* client = m_keyboard->client();
-    QWidget* input = client ? client->clientWidget() : nullptr;
-    if (input)
-        input->clearFocus();
-    return input;
+    QWidget* focused = focusWidget();
+    if (!focused || (within && focused != within && !within->isAncestorOf(focused)))
+        return nullptr;
+    auto* input = dynamic_cast<KeyboardClient*>(focused);
+    if (!input) {
+        focused->clearFocus();
+        return nullptr;
+    }
+    const bool editing = input->isEditing();
+    input->resignFirstResponder();
+    return editing ? focused : nullptr;
 }
 
 void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    for (const auto& vc : presentationChain()) {
-        if (vc->isViewLoaded() && vc->view()->parentWidget() == this)
-            vc->view()->setGeometry(rect());
+    for (const auto& link : chainLinks()) {
+        if (link.view)
+            link.view->setGeometry(rect());
     }
 }

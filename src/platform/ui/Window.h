@@ -46,9 +46,11 @@ public:
     void addOverlay(QWidget* overlay);
     void raiseOverlays();
 
-    // Ends the editing of the input the keyboard serves, if any, so that the keyboard goes
-    // down; the input keeps its text. Returns that input, or null when none was being edited.
-    QWidget* endEditing();
+    // Ends the editing of the window's focused input, if it lies within `within` (anywhere when
+    // null), so that the keyboard goes down; the input keeps its text. The window keeps its focus
+    // while another window is in front, so this holds whether or not the keyboard shows. Returns
+    // that input, or null when none was being edited.
+    QWidget* endEditing(const QWidget* within = nullptr);
 
     // The on-screen keyboard, the lowest overlay: it shows while a text input is edited.
     Keyboard* keyboard() const { return m_keyboard; }
@@ -57,6 +59,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A screen of the presentation chain, as the window lays it out.
+    struct ChainLink {
+        std::shared_ptr<ViewController> screen;
+        // The front screen (the last full-screen one, the root counting) or one laid over it.
+        bool showing = false;
+        // In the alerts' layer: presented over the full screen, or by a screen that was.
+        bool overFullScreen = false;
+        // Its view, while the window holds it.
+        QWidget* view = nullptr;
+    };
+    // The chain from the root up: the one walk behind the window's ways with its screens.
+    std::vector<ChainLink> chainLinks() const;
+
     // Raises the alerts (the screens presented over the full screen and what they present)
     // over the overlays.
     void raiseAlerts();
