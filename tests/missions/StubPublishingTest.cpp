@@ -133,11 +133,15 @@ protected:
         return lists;
     }
 
+    // A page with rows, neither pulled nor paged any more.
+    static bool firstPageLoaded(HelpOtherTableView* page)
+    {
+        return page->count() > 0 && !RefreshHeader::of(page)->isRefreshing() && !LoadMoreFooter::of(page)->isRefreshing();
+    }
+
     bool waitForFirstPage(HelpOtherTableView* page)
     {
-        return waitFor([&] {
-            return page->count() > 0 && !RefreshHeader::of(page)->isRefreshing() && !LoadMoreFooter::of(page)->isRefreshing();
-        });
+        return waitFor([&] { return firstPageLoaded(page); });
     }
 
     std::shared_ptr<HomePageViewController> home;
@@ -285,7 +289,7 @@ TEST_F(StubPublishingTest, AMultiTakerMissionForThreeSchoolsShowsBeforePayingWha
     ASSERT_TRUE(lists && !HasFailure());
     ASSERT_TRUE(driver().tapText("多人任务"));
     HelpOtherTableView* waiting = lists->tableOf(0);
-    ASSERT_TRUE(waitFor([&] { return waitForFirstPage(waiting) && waiting->missionIdAt(0) == missionId; }));
+    ASSERT_TRUE(waitFor([&] { return firstPageLoaded(waiting) && waiting->missionIdAt(0) == missionId; }));
     auto* row = dynamic_cast<ShowTableViewCell*>(waiting->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(row && driver().tap(row->GoonBtn()));
     auto pay = waitForTop<PayViewController>();

@@ -12,7 +12,6 @@
 #include <QPointer>
 
 #include <functional>
-
 #include <memory>
 
 namespace {
