@@ -4,15 +4,78 @@
 #include "support/ApiUiTest.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kPage = "/index.php/v3/vkt/index/user_view";
+
+// A named pipe that tells whether anyone opened it. Opening a pipe to read waits for a writer,
+// so the trap's thread stands ready as that writer: a reader gets an empty file at once instead
+// of hanging, and is counted.
+class FifoTrap {
+public:
+    explicit FifoTrap(const QString& path) : m_path(path.toLocal8Bit())
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+        if (m_made)
+            m_writer = std::thread([this] { watch(); });
+    }
+    ~FifoTrap()
+    {
+        if (!m_made)
+            return;
+        m_finishing = true;
+        // Our own reader lets the waiting writer go.
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        m_writer.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FifoTrap(const FifoTrap&) = delete;
+    FifoTrap& operator=(const FifoTrap&) = delete;
+
+    bool made() const { return m_made; }
+    bool opened() const { return m_opened.load(); }
+
+private:
+    void watch()
+    {
+        while (!m_finishing) {
+            const int fd = ::open(m_path.constData(), O_WRONLY);
+            if (fd < 0)
+                return;
+            if (!m_finishing)
+                m_opened = true;
+            ::close(fd);
+        }
+    }
+
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_finishing{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_writer;
+};
+
+// A data: URL of `bytes` as the type given.
+QString dataUrl(const char* type, const QByteArray& bytes)
+{
+    return QStringLiteral("data:%1;base64,%2").arg(QLatin1String(type), QString::fromLatin1(bytes.toBase64()));
+}
 
 class WebPageViewTest : public ApiUiTest {
 protected:
@@ -68,6 +131,62 @@ TEST_F(WebPageViewTest, AnHtmlPageOfTheApiServerShowsAsTextWithNothingElseFetche
     EXPECT_TRUE(page->toPlainText().contains("第一条"));
     EXPECT_EQ(server().requestCount(), 1);
     EXPECT_TRUE(page->isReadOnly());
+}
+
+// The page is the server's text and nothing else: whatever it names on this machine or in a data:
+// URL is neither opened nor decoded, so a picture shows as nothing and the text as it is.
+TEST_F(WebPageViewTest, WhatThePageNamesIsNeitherOpenedNorDecoded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString byUrl = dir.filePath("picture-by-url");
+    const QString byPath = dir.filePath("picture-by-path");
+    const QString inSvg = dir.filePath("picture-in-svg");
+    const QString styleSheet = dir.filePath("style-by-url");
+    const QString imported = dir.filePath("style-imported");
+    const QString background = dir.filePath("background");
+    FifoTrap traps[] = {FifoTrap(byUrl), FifoTrap(byPath), FifoTrap(inSvg), FifoTrap(styleSheet),
+                        FifoTrap(imported), FifoTrap(background)};
+    for (const FifoTrap& trap : traps)
+        ASSERT_TRUE(trap.made());
+
+    // Both pictures are red all over, were they drawn; the SVG's reader would also open the
+    // file that its own picture names.
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                           "width=\"60\" height=\"60\"><rect width=\"60\" height=\"60\" fill=\"#ff0000\"/>"
+                           "<image x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\""
+                           + inSvg.toUtf8() + "\"/></svg>";
+    const QByteArray xpm = "/* XPM */\nstatic const char* red[] = {\n\"4 4 1 1\",\n\"r c #FF0000\",\n"
+                           "\"rrrr\",\n\"rrrr\",\n\"rrrr\",\n\"rrrr\"};\n";
+    const QString html =
+        "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + QUrl::fromLocalFile(styleSheet).toString() + "\">"
+        "<style>@import url(\"" + QUrl::fromLocalFile(imported).toString() + "\");</style></head>"
+        "<body style=\"background-image: url('" + QUrl::fromLocalFile(background).toString() + "')\">"
+        "<p>第一条</p>"
+        "<img src=\"" + QUrl::fromLocalFile(byUrl).toString() + "\" width=\"60\" height=\"60\">"
+        "<img src=\"" + byPath + "\" width=\"60\" height=\"60\">"
+        "<img src=\"" + dataUrl("image/svg+xml", svg) + "\" width=\"60\" height=\"60\">"
+        "<img src=\"" + dataUrl("image/x-xpm", xpm) + "\" width=\"60\" height=\"60\">"
+        "<p>第二条</p></body></html>";
+    server().answer(kPage, FakeResponse::raw(html.toUtf8(), "text/html; charset=utf-8"));
+    ASSERT_TRUE(load(baseUrl() + "v3/vkt/index/user_view"));
+    driver().settle();
+    const QImage shown = page->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const QString text = page->toPlainText();
+    EXPECT_TRUE(text.contains("第一条"));
+    EXPECT_TRUE(text.contains("第二条"));
+    const char* names[] = {"picture by file URL", "picture by path", "picture named in a data: SVG",
+                           "style sheet by file URL", "style sheet imported", "background picture"};
+    for (std::size_t i = 0; i < std::size(traps); ++i)
+        EXPECT_FALSE(traps[i].opened()) << names[i] << " was opened";
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            red += shown.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_EQ(red, 0) << "a picture from a data: URL was decoded and drawn";
+    drain();
+    EXPECT_EQ(server().requestCount(), 1);
 }
 
 TEST_F(WebPageViewTest, ALongPageScrollsWithoutADesktopScrollBar)

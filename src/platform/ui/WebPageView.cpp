@@ -4,6 +4,8 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 
+#include <QImage>
+#include <QTextDocument>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStringDecoder>
@@ -83,10 +85,20 @@ void WebPageView::loadRequest(const QString& url)
     env::http().get(m_requested, show, HttpAnswerKind::Json, kMaximumPageBytes);
 }
 
-QVariant WebPageView::loadResource(int, const QUrl&)
+QVariant WebPageView::loadResource(int type, const QUrl&)
 {
-    // Nothing beyond the page itself is fetched or read.
-    return {};
+    // Nothing beyond the page itself is fetched, read or decoded. Every resource the page names
+    // gets an answer here, because the text document loads one itself when the view has none: a
+    // file: URL or a bare path from the disk (a FIFO or /dev/zero included), a data: URL through
+    // whichever picture reader claims its bytes (an SVG's reader then opens the files it names).
+    // A picture is one transparent pixel and not a null image, for which Qt's picture handler
+    // would try the name as a file once more; anything else (a style sheet) is empty text.
+    if (type == QTextDocument::ImageResource) {
+        QImage nothing(1, 1, QImage::Format_ARGB32_Premultiplied);
+        nothing.fill(Qt::transparent);
+        return nothing;
+    }
+    return QString();
 }
 
 void WebPageView::finish(bool shown)

@@ -8,8 +8,8 @@
 
 // The platform's web view, as far as this application needs one: it shows a page of the API
 // server. The page is fetched through the application's HTTP client and shown as rich text:
-// no script runs, a link does not navigate anywhere, and nothing else is fetched for the page
-// (pictures, style sheets). Only pages below the configured default base URL
+// no script runs, a link does not navigate anywhere, and nothing else the page names is fetched,
+// read from the disk or decoded (pictures, style sheets, data: URLs): a picture shows as nothing. Only pages below the configured default base URL
 // ("api/default_base_url") are fetched, and only an answer with a 2xx status and the type
 // "text/html" is shown; anything else leaves the view empty. Object name "webPage".
 class WebPageView : public QTextBrowser {
