@@ -438,6 +438,9 @@ StubHostile::Answer StubHostile::page(const QString& request, const QByteArray& 
         QString text;
         while (text.size() < kTextLength)
             text += QStringLiteral("<p><font color=\"#ff0000\"><b>条款</b></font><img src=\"file:///etc/passwd\">"
+                                   "<img src=\"file:///dev/zero\"><img src=\"/dev/zero\" width=\"99999\">"
+                                   "<img src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg'%3E"
+                                   "%3Cimage href='/dev/zero'/%3E%3C/svg%3E\">"
                                    "<script>alert(1)</script><a href=\"file:///etc/passwd\">链接</a></p>");
         out.body = "<html><body>" + text.toUtf8() + "</body></html>";
     } else if (r < 760) {
