@@ -286,7 +286,7 @@ QString readName(const QByteArray& name, int nameId)
     return found;
 }
 
-QByteArray nameTable(const QString& family, const QString& style)
+std::optional<QByteArray> nameTable(const QString& family, const QString& style)
 {
     const QString postScript = QString(family + QLatin1Char('-') + style).remove(QLatin1Char(' '));
     // Sorted by name number, as the records must be.
@@ -298,11 +298,15 @@ QByteArray nameTable(const QString& family, const QString& style)
     append16(out, quint16(names.size()));
     append16(out, quint16(6 + names.size() * 12));
     for (const auto& [id, text] : names) {
+        // A length or an offset cut to 16 bits would read into the names after it.
+        const qsizetype length = text.size() * 2;
+        if (length > 0xFFFF || strings.size() > 0xFFFF)
+            return std::nullopt;
         append16(out, kWindows);
         append16(out, kWindowsBasicPlane);
         append16(out, kEnglishUnitedStates);
         append16(out, id);
-        append16(out, quint16(text.size() * 2));
+        append16(out, quint16(length));
         append16(out, quint16(strings.size()));
         for (const QChar c : text)
             append16(strings, c.unicode());
