@@ -1,5 +1,7 @@
 #include "platform/fonts/SystemFontFiles.h"
 
+#include <QFile>
+
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
@@ -56,17 +58,34 @@ std::optional<Face> faceOf(const FcPattern* pattern)
     return face;
 }
 
-// The first installed face that has every property of the pattern (no substitution, so
-// cheaper than a match), with the objects asked for.
-template <class Read>
-auto firstListed(const Pattern& pattern, Read read) -> decltype(read(static_cast<const FcPattern*>(nullptr)))
+// Whether the font set-up can copy the face: the only face of a TrueType or OpenType file
+// (fontconfig calls the format of one with PostScript outlines "CFF"), not a variable face nor
+// one of its instances. The format and the index first, then the file's first four bytes.
+bool copyable(const FcPattern* pattern)
 {
-    std::unique_ptr<FcObjectSet, ObjectSetFree> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_CHARSET, static_cast<char*>(nullptr)));
-    std::unique_ptr<FcFontSet, FontSetFree> listed(FcFontList(nullptr, pattern.get(), objects.get()));
-    if (!listed || listed->nfont < 1)
-        return std::nullopt;
-    return read(listed->fonts[0]);
+    const QString format = text(pattern, FC_FONTFORMAT);
+    int index = 0;
+    FcBool variable = FcFalse;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable);
+    if ((format != QLatin1String("TrueType") && format != QLatin1String("CFF")) || index != 0 || variable)
+        return false;
+    QFile file(text(pattern, FC_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray version = file.read(4);  // a collection's starts "ttcf"
+    return version == QByteArray::fromHex("00010000") || version == "OTTO" || version == "true";
+}
+
+using FontSet = std::unique_ptr<FcFontSet, FontSetFree>;
+
+// The installed faces that have every property of the pattern (no substitution, so cheaper
+// than a match), with the objects asked for.
+FontSet listed(const Pattern& pattern)
+{
+    std::unique_ptr<FcObjectSet, ObjectSetFree> objects(FcObjectSetBuild(
+        FC_FAMILY, FC_FILE, FC_INDEX, FC_CHARSET, FC_FONTFORMAT, FC_VARIABLE, static_cast<char*>(nullptr)));
+    return FontSet(FcFontList(nullptr, pattern.get(), objects.get()));
 }
 
 }  // namespace
@@ -83,18 +102,22 @@ std::optional<Face> regular(const QString& family)
 
 std::optional<Face> bold(const QString& family)
 {
-    return firstListed(uprightPattern(family, FC_WEIGHT_BOLD), faceOf);
+    const FontSet faces = listed(uprightPattern(family, FC_WEIGHT_BOLD));
+    for (int i = 0; faces && i < faces->nfont; ++i) {
+        if (copyable(faces->fonts[i]))
+            return faceOf(faces->fonts[i]);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::function<bool(char32_t)>> characters(const QString& family)
 {
-    return firstListed(familyPattern(family), [](const FcPattern* face) -> std::optional<std::function<bool(char32_t)>> {
-        FcCharSet* set = nullptr;
-        if (FcPatternGetCharSet(face, FC_CHARSET, 0, &set) != FcResultMatch || !set)
-            return std::nullopt;
-        std::shared_ptr<FcCharSet> kept(FcCharSetCopy(set), FcCharSetDestroy);
-        return [kept](char32_t c) { return FcCharSetHasChar(kept.get(), c) != FcFalse; };
-    });
+    const FontSet faces = listed(familyPattern(family));
+    FcCharSet* set = nullptr;
+    if (!faces || faces->nfont < 1 || FcPatternGetCharSet(faces->fonts[0], FC_CHARSET, 0, &set) != FcResultMatch || !set)
+        return std::nullopt;
+    std::shared_ptr<FcCharSet> kept(FcCharSetCopy(set), FcCharSetDestroy);
+    return [kept](char32_t c) { return FcCharSetHasChar(kept.get(), c) != FcFalse; };
 }
 
 }  // namespace SystemFontFiles
