@@ -125,7 +125,7 @@ TEST(FontTablesTest, CharactersTakenOutSplitTheirRanges)
     EXPECT_EQ(FontTables::without(map, {}), map);
 }
 
-// Each name's length and place are 16-bit numbers: a name past them is refused, not cut short
+// Each name's length and place are 16-bit numbers: names past them are refused, not cut short
 // or placed where another one's bytes are read.
 TEST(FontTablesTest, NamesPastTheTablesSixteenBitNumbersAreRefused)
 {

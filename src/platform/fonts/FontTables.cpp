@@ -298,9 +298,10 @@ std::optional<QByteArray> nameTable(const QString& family, const QString& style)
     append16(out, quint16(names.size()));
     append16(out, quint16(6 + names.size() * 12));
     for (const auto& [id, text] : names) {
-        // A length or an offset cut to 16 bits would read into the names after it.
+        // Each name's length and offset are 16-bit numbers: cut short, they would point into
+        // other names. All of them within 64 KB, and every one of those numbers fits.
         const qsizetype length = text.size() * 2;
-        if (length > 0xFFFF || strings.size() > 0xFFFF)
+        if (strings.size() + length > 0xFFFF)
             return std::nullopt;
         append16(out, kWindows);
         append16(out, kWindowsBasicPlane);
