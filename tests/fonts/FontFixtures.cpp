@@ -223,10 +223,11 @@ QByteArray cffFace(const QString& family, const std::vector<NamedGlyph>& glyphs,
     return font.toFile().value();
 }
 
-QByteArray variableFace(const QString& family, const std::vector<NamedGlyph>& glyphs)
+QByteArray variableFace(const QString& family, const std::vector<NamedGlyph>& glyphs, int defaultWeight)
 {
+    const QString style = defaultWeight >= 700 ? QStringLiteral("Bold") : QStringLiteral("Regular");
     const auto glyphCount = quint16(glyphs.size() + 1);
-    SfntFont font = faceTables(0x00010000, family, QStringLiteral("Regular"), glyphs);
+    SfntFont font = faceTables(0x00010000, family, style, glyphs);
     QByteArray maxp;
     append32(maxp, 0x00010000);  // version 1.0, for TrueType outlines
     append16(maxp, glyphCount);
@@ -236,13 +237,13 @@ QByteArray variableFace(const QString& family, const std::vector<NamedGlyph>& gl
     font.setTable(SfntFont::tag("glyf"), QByteArray(4, '\0'));
     font.setTable(SfntFont::tag("loca"), QByteArray((glyphCount + 1) * 2, '\0'));
 
-    // One weight axis, 100 to 900 about 400, and two named instances: Regular and Bold.
+    // One weight axis, 100 to 900 about the default, and two named instances: Regular and Bold.
     QByteArray fvar;
     append32(fvar, 0x00010000);  // version
     for (const int field : {16, 2, 1, 20, 2, 8})  // axes' offset, reserved, axes, axis size, instances, instance size
         append16(fvar, quint16(field));
     append32(fvar, SfntFont::tag("wght"));
-    for (const int value : {100, 400, 900})
+    for (const int value : {100, defaultWeight, 900})
         append32(fvar, quint32(value) << 16);
     append16(fvar, 0);    // flags
     append16(fvar, 256);  // the axis's name
@@ -253,7 +254,7 @@ QByteArray variableFace(const QString& family, const std::vector<NamedGlyph>& gl
     }
     font.setTable(SfntFont::tag("fvar"), fvar);
     // The names of the axis and the instances, after the face's own.
-    const std::vector<std::pair<quint16, QString>> names{{1, family}, {2, "Regular"}, {4, family + " Regular"},
+    const std::vector<std::pair<quint16, QString>> names{{1, family}, {2, style}, {4, family + " " + style},
                                                          {256, "Weight"}, {257, "Regular"}, {258, "Bold"}};
     QByteArray name;
     QByteArray strings;

@@ -51,8 +51,8 @@ QByteArray characterMap(const std::vector<std::pair<std::vector<Record>, QByteAr
 QByteArray cffFace(const QString& family, const std::vector<NamedGlyph>& glyphs, const QString& style = QStringLiteral("Regular"));
 
 // A small variable face with TrueType outlines (each glyph empty): a weight axis from 100 to 900
-// with its default at 400, and named instances at 400 and 700.
-QByteArray variableFace(const QString& family, const std::vector<NamedGlyph>& glyphs);
+// about its default weight (Regular below 700, else Bold), and named instances at 400 and 700.
+QByteArray variableFace(const QString& family, const std::vector<NamedGlyph>& glyphs, int defaultWeight = 400);
 
 // A collection file ("ttcf") of the faces.
 QByteArray collection(const std::vector<QByteArray>& faces);

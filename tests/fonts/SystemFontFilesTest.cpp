@@ -43,7 +43,9 @@ QStringList boldFiles(const QString& family)
 }  // namespace
 
 // The bold face is one the font set-up can copy: with a family's Type 1 or bitmap bold listed
-// first, the whole family fell back. None such, and the regular face is copied alone.
+// first, the whole family fell back. Not a bitmap face, a collection's, a variable face's
+// instance nor the default of a variable face that is bold; none such, and the regular face is
+// copied alone.
 TEST(SystemFontFilesTest, TheBoldFaceIsTheFirstThatCanBeCopied)
 {
     const QString family = QStringLiteral("Test Sans");
@@ -57,6 +59,7 @@ TEST(SystemFontFilesTest, TheBoldFaceIsTheFirstThatCanBeCopied)
         write(folder.filePath("Bold.bdf"), FontFixtures::bitmapFace(family, bold));
         write(folder.filePath("Bold.ttc"), FontFixtures::collection({FontFixtures::cffFace(family, glyphs, bold)}));
         write(folder.filePath("Variable.ttf"), FontFixtures::variableFace(family, glyphs));
+        write(folder.filePath("BoldVariable.ttf"), FontFixtures::variableFace(family, glyphs, 700));
         if (copyable)
             write(folder.filePath("Bold.otf"), FontFixtures::cffFace(family, glyphs, bold));
         const FontConfiguration configuration(folder.path());
@@ -64,8 +67,8 @@ TEST(SystemFontFilesTest, TheBoldFaceIsTheFirstThatCanBeCopied)
         // Fontconfig lists each of them as a bold face of the family.
         QStringList listed = boldFiles(family);
         listed.sort();
-        EXPECT_EQ(listed, copyable ? QStringList({"Bold.bdf", "Bold.otf", "Bold.ttc", "Variable.ttf"})
-                                   : QStringList({"Bold.bdf", "Bold.ttc", "Variable.ttf"}));
+        EXPECT_EQ(listed, copyable ? QStringList({"Bold.bdf", "Bold.otf", "Bold.ttc", "BoldVariable.ttf", "Variable.ttf"})
+                                   : QStringList({"Bold.bdf", "Bold.ttc", "BoldVariable.ttf", "Variable.ttf"}));
         const auto found = SystemFontFiles::bold(family);
         EXPECT_EQ(found.has_value(), copyable);
         if (found) {

@@ -1,5 +1,8 @@
 #include "platform/fonts/SystemFontFiles.h"
 
+#include "platform/core/BigEndianBytes.h"
+#include "platform/fonts/SfntFont.h"
+
 #include <QFile>
 
 #include <fontconfig/fontconfig.h>
@@ -58,23 +61,26 @@ std::optional<Face> faceOf(const FcPattern* pattern)
     return face;
 }
 
-// Whether the font set-up can copy the face: the only face of a TrueType or OpenType file
-// (fontconfig calls the format of one with PostScript outlines "CFF"), not a variable face nor
-// one of its instances. The format and the index first, then the file's first four bytes.
+// Whether the font set-up can copy the face: the only face of a TrueType or OpenType file, with
+// no variations. Reads the file's header and table directory (a few hundred bytes).
 bool copyable(const FcPattern* pattern)
 {
-    const QString format = text(pattern, FC_FONTFORMAT);
     int index = 0;
-    FcBool variable = FcFalse;
     FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-    FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable);
-    if ((format != QLatin1String("TrueType") && format != QLatin1String("CFF")) || index != 0 || variable)
-        return false;
     QFile file(text(pattern, FC_FILE));
-    if (!file.open(QIODevice::ReadOnly))
+    if (index != 0 || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray version = file.read(4);  // a collection's starts "ttcf"
-    return version == QByteArray::fromHex("00010000") || version == "OTTO" || version == "true";
+    // A collection's file starts "ttcf"; a Type 1 or bitmap face's with no such version at all.
+    const QByteArray header = file.read(12);
+    const quint32 version = BigEndianBytes::read32(header, 0).value_or(0);
+    if (version != 0x00010000 && version != SfntFont::tag("OTTO") && version != SfntFont::tag("true"))
+        return false;
+    const QByteArray records = file.read(qsizetype(BigEndianBytes::read16(header, 4).value_or(0)) * 16);
+    for (qsizetype record = 0; record + 16 <= records.size(); record += 16) {
+        if (BigEndianBytes::read32(records, record) == SfntFont::tag("fvar"))
+            return false;
+    }
+    return true;
 }
 
 using FontSet = std::unique_ptr<FcFontSet, FontSetFree>;
@@ -84,7 +90,7 @@ using FontSet = std::unique_ptr<FcFontSet, FontSetFree>;
 FontSet listed(const Pattern& pattern)
 {
     std::unique_ptr<FcObjectSet, ObjectSetFree> objects(FcObjectSetBuild(
-        FC_FAMILY, FC_FILE, FC_INDEX, FC_CHARSET, FC_FONTFORMAT, FC_VARIABLE, static_cast<char*>(nullptr)));
+        FC_FAMILY, FC_FILE, FC_INDEX, FC_CHARSET, static_cast<char*>(nullptr)));
     return FontSet(FcFontList(nullptr, pattern.get(), objects.get()));
 }
 
