@@ -62,13 +62,13 @@ std::optional<Face> faceOf(const FcPattern* pattern)
 }
 
 // Whether the font set-up can copy the face: the only face of a TrueType or OpenType file, with
-// no variations. Reads the file's header and table directory (a few hundred bytes).
+// no variations (a face of a collection or a variable face's instance, fontconfig's faces other
+// than a file's first, are neither). Reads the file's header and table directory, a few hundred
+// bytes.
 bool copyable(const FcPattern* pattern)
 {
-    int index = 0;
-    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
     QFile file(text(pattern, FC_FILE));
-    if (index != 0 || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     // A collection's file starts "ttcf"; a Type 1 or bitmap face's with no such version at all.
     const QByteArray header = file.read(12);
