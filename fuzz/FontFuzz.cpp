@@ -52,6 +52,8 @@ void forEachEmojiCandidate(Each each)
 {
     for (char32_t c = 0x2300; c <= 0x2BFF; ++c)
         each(c);
+    for (char32_t c = 0x3297; c <= 0x3299; ++c)
+        each(c);
     for (char32_t c = 0x1F000; c <= 0x1FAFF; ++c)
         each(c);
 }
@@ -62,7 +64,10 @@ void fontFile(const QByteArray& input)
 {
     const auto font = SfntFont::parse(input);
     if (font) {
-        const auto again = SfntFont::parse(font->toFile());
+        const auto written = font->toFile();
+        check(written.has_value(), "a font file read is written again");
+        check(written->size() <= input.size() + 3 * 0xFFFF, "a font file written is the size of the one read");
+        const auto again = SfntFont::parse(*written);
         check(again.has_value(), "a font file written reads again");
         for (const quint32 tag : {SfntFont::tag("cmap"), SfntFont::tag("name"), SfntFont::tag("glyf")})
             check(again->table(tag) == font->table(tag), "a table is written as it was read");
@@ -77,12 +82,15 @@ void fontFile(const QByteArray& input)
     check(font.has_value(), "only a font file is copied");
     const auto made = SfntFont::parse(*copy.file);
     check(made.has_value(), "a copy is a font file");
+    // Each table padded to four bytes, and a record for the names where the face had none.
+    const qsizetype newTables = made->table(SfntFont::tag("cmap")).size() + made->table(SfntFont::tag("name")).size();
+    check(copy.file->size() <= input.size() + 3 * 0x10000 + 16 + newTables, "a copy is the size of the face, its new map and names");
     const CharacterMap before = FontTables::readCharacterMap(font->table(SfntFont::tag("cmap")));
     const CharacterMap after = FontTables::readCharacterMap(made->table(SfntFont::tag("cmap")));
     checkShape(after, made->table(SfntFont::tag("cmap")).size());
     check(characterCount(after) + quint64(copy.takenOut) == characterCount(before), "a copy loses what it takes out");
     forEachEmojiCandidate([&](char32_t c) {
-        if (EmojiFreeFace::presentsAsEmoji(c) && inColour(c))
+        if (EmojiFreeFace::leftToColourFont(c) && inColour(c))
             check(!FontTables::glyphOf(after, c), "a copy has no emoji the colour font draws");
         else
             check(FontTables::glyphOf(after, c) == FontTables::glyphOf(before, c), "a copy keeps every other character");
@@ -110,8 +118,9 @@ void fontTables(const QByteArray& input)
     const QString family = FontTables::readName(input, 1).left(200);
     const QString style = FontTables::readName(input, 2).left(200);
     FontTables::readName(input, 4);
-    const QByteArray names = FontTables::nameTable(family, style);
-    check(FontTables::readName(names, 1) == family && FontTables::readName(names, 2) == style,
+    const auto names = FontTables::nameTable(family, style);
+    check(names.has_value(), "names of 200 characters are written");
+    check(FontTables::readName(*names, 1) == family && FontTables::readName(*names, 2) == style,
           "names read back as they were written");
 }
 

@@ -356,7 +356,7 @@ QByteArray cutDown(const SfntFont& face)
         if (const QByteArray table = face.table(tag); !table.isEmpty())
             kept->setTable(tag, table);
     }
-    return kept->toFile();
+    return kept->toFile().value_or(QByteArray());
 }
 
 QList<QByteArray> fontFiles(const std::vector<SfntFont>& faces)

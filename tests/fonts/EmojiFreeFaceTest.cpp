@@ -24,26 +24,36 @@ std::function<bool(char32_t)> colourFontCharacters()
 
 }  // namespace
 
-TEST(EmojiFreeFaceTest, WhatPresentsAsEmoji)
+// Emoji by default, and the text-default symbols written as emoji with U+FE0F, go to the
+// colour font; what stands in running text stays.
+TEST(EmojiFreeFaceTest, WhatIsLeftToTheColourFont)
 {
     struct Case {
         char32_t c;
         bool emoji;
     };
     const Case cases[] = {
-        {'A', false},    {'1', false},    {' ', false},    {0x4E2D, false},  // 中
-        {0x263A, false},  // ☺ text by default
-        {0x2665, false},  // ♥
-        {0x2713, false},  // ✓
-        {0x2B50, true},   // ⭐
+        {'A', false},     {'1', false},     {' ', false},     {0x4E2D, false},  // 中
+        {0x2B50, true},   // ⭐ emoji by default
         {0x2615, true},   // ☕
         {0x231A, true},   {0x231B, true},   {0x231C, false},  // the ends of a range
         {0x2705, true},   {0x2B55, true},   {0x2B56, false},
         {0x1F000, true},  {0x1F600, true},  {0x1F64F, true},  {0x1FAFF, true},
         {0x1FB00, false}, {0xE0020, false},
+        // Text by default, emoji with U+FE0F: ❤ ☺ ✈ ✌ ☀ ♥ ✔ ⌨ ㊗, and the ends of their ranges.
+        {0x2764, true},   {0x263A, true},   {0x2708, true},   {0x270C, true},   {0x2600, true},
+        {0x2665, true},   {0x2714, true},   {0x2328, true},   {0x3297, true},
+        {0x2763, true},   {0x2765, false},  {0x2604, true},   {0x2605, false},  // ❣ ❥ ☄ ★
+        // With an emoji form, but standing in running text: # * © ® ‼ ⁉ ™ ℹ ↔ ↪ ➡ ⬅ ▪ ▶ ◼ Ⓜ 〰 〽
+        {'#', false},     {'*', false},     {'0', false},     {'9', false},     {0xA9, false},
+        {0xAE, false},    {0x203C, false},  {0x2049, false},  {0x2122, false},  {0x2139, false},
+        {0x2194, false},  {0x21AA, false},  {0x27A1, false},  {0x2B05, false},  {0x25AA, false},
+        {0x25B6, false},  {0x25FC, false},  {0x24C2, false},  {0x3030, false},  {0x303D, false},
+        // No emoji form at all: ✓ ♪ ☐
+        {0x2713, false},  {0x266A, false},  {0x2610, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EmojiFreeFace::presentsAsEmoji(c.c), c.emoji) << std::hex << quint32(c.c);
+        EXPECT_EQ(EmojiFreeFace::leftToColourFont(c.c), c.emoji) << std::hex << quint32(c.c);
 }
 
 TEST(EmojiFreeFaceTest, TheSystemFaceLosesTheColourFontsEmojiAndKeepsEverythingElse)
@@ -71,7 +81,14 @@ TEST(EmojiFreeFaceTest, TheSystemFaceLosesTheColourFontsEmojiAndKeepsEverythingE
         ASSERT_TRUE(before.supportsCharacter(char32_t(0x1F600)));
         for (const char32_t gone : {U'\U0001F600', U'\U0001F64F', U'\u2B50'})
             EXPECT_FALSE(after.supportsCharacter(gone)) << std::hex << quint32(gone);
-        for (const char32_t kept : {U'A', U'g', U'1', U' ', U'\u00E9', U'\u263A', U'\u2713', U'\u2192', U'\U0001F030'}) {
+        // ❤ ☺ ✈ ✌ ☀, text by default and written as emoji with U+FE0F.
+        for (const char32_t gone : {U'\u2764', U'\u263A', U'\u2708', U'\u270C', U'\u2600'}) {
+            EXPECT_TRUE(before.supportsCharacter(gone)) << std::hex << quint32(gone);
+            EXPECT_FALSE(after.supportsCharacter(gone)) << std::hex << quint32(gone);
+        }
+        // Letters, digits, ©, ®, ™, ✓, →, ↔ and a domino the colour font does not draw.
+        for (const char32_t kept : {U'A', U'g', U'1', U' ', U'#', U'\u00E9', U'\u00A9', U'\u00AE', U'\u2122', U'\u2713', U'\u2192',
+                                    U'\u2194', U'\U0001F030'}) {
             SCOPED_TRACE(quint32(kept));
             ASSERT_TRUE(after.supportsCharacter(kept));
             const QString text = character(kept);
@@ -147,19 +164,54 @@ TEST(EmojiFreeFaceTest, ACffFaceDrawsFromItsOwnMapWithoutTheColourFontsEmoji)
     }
 }
 
+namespace {
+
+// A name table of the style alone, as long as it comes.
+QByteArray styleName(const QString& style)
+{
+    QByteArray out;
+    for (const int field : {0, 1, 18, 3, 1, 0x409, 2, int(style.size() * 2), 0})
+        out += QByteArray(1, char(field >> 8)) + QByteArray(1, char(field));
+    for (const QChar c : style)
+        out += QByteArray(1, char(c.unicode() >> 8)) + QByteArray(1, char(c.unicode()));
+    return out;
+}
+
+}  // namespace
+
+// A copy refused says why, in the words the log shows; among them the faces whose copy would
+// not be bounded by the file's size, or whose numbers would wrap.
 TEST(EmojiFreeFaceTest, SaysWhyAFileCannotBeCopied)
 {
     const auto inColour = colourFontCharacters();
     const auto collection = SystemFontFiles::regular(QStringLiteral("WenQuanYi Micro Hei"));
     ASSERT_TRUE(collection.has_value()) << "scripts/setup installs it";
-    auto noMap = SfntFont::parse(FontFixtures::cffFace(QStringLiteral("Test Cff"), {{"A", U'A'}}));
+    const std::vector<FontFixtures::NamedGlyph> glyphs{{"A", U'A'}, {"uni2B50", U'\u2B50'}};
+    auto noMap = SfntFont::parse(FontFixtures::cffFace(QStringLiteral("Test Cff"), glyphs));
     noMap->setTable(SfntFont::tag("cmap"), FontFixtures::characterMap({{{{1, 0}}, QByteArray(262, '\0')}}));
+    // A style of 32,767 characters reads, and the copy's full name would not fit 16 bits.
+    auto longStyle = SfntFont::parse(FontFixtures::cffFace(QStringLiteral("Test Cff"), glyphs));
+    longStyle->setTable(SfntFont::tag("name"), styleName(QString(0x7FFF, QLatin1Char('b'))));
+    // A character map, with no name table, among 65,535 tables: the copy's name would be one more.
+    const QByteArray cmap = FontFixtures::characterMap({{{{3, 1}}, FontFixtures::format4({{'A', 'Z', quint16(1 - 'A')}})}});
+    std::vector<FontFixtures::TableRecord> tables{{SfntFont::tag("cmap"), 12 + 0xFFFF * 16, quint32(cmap.size())}};
+    for (quint32 tag = 1; tables.size() < 0xFFFF; ++tag)
+        tables.push_back({tag, 0, 0});
+    // 1,500 records over the whole of a 768 KB file that starts with a character map.
+    std::vector<FontFixtures::TableRecord> overWholeFile{{SfntFont::tag("cmap"), 12 + 1500 * 16, 768 * 1024 - (12 + 1500 * 16)}};
+    for (quint32 tag = 1; overWholeFile.size() < 1500; ++tag)
+        overWholeFile.push_back({tag, overWholeFile[0].offset, overWholeFile[0].length});
     const std::pair<QByteArray, QString> cases[] = {
         {fileBytes(collection->file), "a font collection"},
         {"not a font", "not a font file"},
-        {noMap->toFile(), "no Unicode character map that reads"},
+        {FontFixtures::directoryFile(overWholeFile, 768 * 1024, cmap), "not a font file"},
+        {noMap->toFile().value(), "no Unicode character map that reads"},
+        {FontFixtures::variableFace(QStringLiteral("Test Variable"), glyphs), EmojiFreeFace::kVariableFace},
+        {longStyle->toFile().value(), "a style name too long for the copy's names"},
+        {FontFixtures::directoryFile(tables, 12 + 0xFFFF * 16 + cmap.size(), cmap), "more tables or bytes than a font file holds"},
     };
     for (const auto& [file, why] : cases) {
+        SCOPED_TRACE(why.toStdString());
         const EmojiFreeFace::Copy made = EmojiFreeFace::make(file, QStringLiteral("Test Sans"), inColour);
         EXPECT_FALSE(made.file.has_value()) << why.toStdString();
         EXPECT_EQ(made.whyNot, why);

@@ -86,6 +86,7 @@ TEST_F(EmojiFreeFamilyTest, AFaceThatCannotBeCopiedGivesUpTheFamilyWithTheReason
     const std::pair<SystemFontFiles::Face, QString> cases[] = {
         {*collection, "a font collection"},
         {{collection->family, collection->file, 1}, "face 1 of its file, where only a file's first face is copied"},
+        {{m_bold.family, m_bold.file, 2 << 16}, EmojiFreeFace::kVariableFace},  // a variable face's second instance
         {{QStringLiteral("Test Sans"), missing, 0}, "cannot be read: No such file or directory"},
         {faceOf(QStringLiteral("Text.ttf"), "not a font"), "not a font file"},
     };

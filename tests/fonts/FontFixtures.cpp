@@ -8,6 +8,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -165,7 +166,10 @@ QByteArray characterMap(const std::vector<std::pair<std::vector<Record>, QByteAr
     return out + data;
 }
 
-QByteArray cffFace(const QString& family, const std::vector<NamedGlyph>& glyphs)
+namespace {
+
+// The tables of a face with a glyph of each character given (after .notdef) but its outlines.
+SfntFont faceTables(quint32 version, const QString& family, const QString& style, const std::vector<NamedGlyph>& glyphs)
 {
     const auto glyphCount = quint16(glyphs.size() + 1);
     QByteArray head;
@@ -192,23 +196,176 @@ QByteArray cffFace(const QString& family, const std::vector<NamedGlyph>& glyphs)
         append16(hmtx, kAdvance);
         append16(hmtx, 100);
     }
-    QByteArray maxp;
-    append32(maxp, 0x00005000);  // version 0.5, for CFF outlines
-    append16(maxp, glyphCount);
 
     QByteArray empty;
-    append32(empty, SfntFont::tag("OTTO"));
+    append32(empty, version);
     empty.append(8, '\0');
     auto font = SfntFont::parse(empty);
     Q_ASSERT(font);
-    font->setTable(SfntFont::tag("CFF "), cffTable(glyphs));
     font->setTable(SfntFont::tag("cmap"), characterMapOf(glyphs));
     font->setTable(SfntFont::tag("head"), head);
     font->setTable(SfntFont::tag("hhea"), hhea);
     font->setTable(SfntFont::tag("hmtx"), hmtx);
-    font->setTable(SfntFont::tag("maxp"), maxp);
-    font->setTable(SfntFont::tag("name"), FontTables::nameTable(family, QStringLiteral("Regular")));
-    return font->toFile();
+    font->setTable(SfntFont::tag("name"), FontTables::nameTable(family, style).value());
+    return *font;
+}
+
+}  // namespace
+
+QByteArray cffFace(const QString& family, const std::vector<NamedGlyph>& glyphs, const QString& style)
+{
+    SfntFont font = faceTables(SfntFont::tag("OTTO"), family, style, glyphs);
+    QByteArray maxp;
+    append32(maxp, 0x00005000);  // version 0.5, for CFF outlines
+    append16(maxp, quint16(glyphs.size() + 1));
+    font.setTable(SfntFont::tag("CFF "), cffTable(glyphs));
+    font.setTable(SfntFont::tag("maxp"), maxp);
+    return font.toFile().value();
+}
+
+QByteArray variableFace(const QString& family, const std::vector<NamedGlyph>& glyphs, int defaultWeight)
+{
+    const QString style = defaultWeight >= 700 ? QStringLiteral("Bold") : QStringLiteral("Regular");
+    const auto glyphCount = quint16(glyphs.size() + 1);
+    SfntFont font = faceTables(0x00010000, family, style, glyphs);
+    QByteArray maxp;
+    append32(maxp, 0x00010000);  // version 1.0, for TrueType outlines
+    append16(maxp, glyphCount);
+    maxp.append(26, '\0');
+    font.setTable(SfntFont::tag("maxp"), maxp);
+    // Every glyph without an outline: the short offsets of its location table all 0.
+    font.setTable(SfntFont::tag("glyf"), QByteArray(4, '\0'));
+    font.setTable(SfntFont::tag("loca"), QByteArray((glyphCount + 1) * 2, '\0'));
+
+    // One weight axis, 100 to 900 about the default, and two named instances: Regular and Bold.
+    QByteArray fvar;
+    append32(fvar, 0x00010000);  // version
+    for (const int field : {16, 2, 1, 20, 2, 8})  // axes' offset, reserved, axes, axis size, instances, instance size
+        append16(fvar, quint16(field));
+    append32(fvar, SfntFont::tag("wght"));
+    for (const int value : {100, defaultWeight, 900})
+        append32(fvar, quint32(value) << 16);
+    append16(fvar, 0);    // flags
+    append16(fvar, 256);  // the axis's name
+    for (const auto& [name, weight] : {std::pair{257, 400}, std::pair{258, 700}}) {
+        append16(fvar, quint16(name));
+        append16(fvar, 0);
+        append32(fvar, quint32(weight) << 16);
+    }
+    font.setTable(SfntFont::tag("fvar"), fvar);
+    // The names of the axis and the instances, after the face's own.
+    const std::vector<std::pair<quint16, QString>> names{{1, family}, {2, style}, {4, family + " " + style},
+                                                         {256, "Weight"}, {257, "Regular"}, {258, "Bold"}};
+    QByteArray name;
+    QByteArray strings;
+    for (const int field : {0, int(names.size()), int(6 + names.size() * 12)})
+        append16(name, quint16(field));
+    for (const auto& [id, text] : names) {
+        for (const int field : {3, 1, 0x409, int(id), int(text.size() * 2), int(strings.size())})
+            append16(name, quint16(field));
+        for (const QChar c : text)
+            append16(strings, c.unicode());
+    }
+    font.setTable(SfntFont::tag("name"), name + strings);
+    // No glyph varies: the variation data of every glyph is empty.
+    QByteArray gvar;
+    append32(gvar, 0x00010000);  // version
+    append16(gvar, 1);           // axes
+    append16(gvar, 0);           // shared tuples
+    append32(gvar, quint32(20 + (glyphCount + 1) * 2));
+    append16(gvar, glyphCount);
+    append16(gvar, 0);  // flags: short offsets
+    append32(gvar, quint32(20 + (glyphCount + 1) * 2));
+    gvar.append((glyphCount + 1) * 2, '\0');
+    font.setTable(SfntFont::tag("gvar"), gvar);
+    return font.toFile().value();
+}
+
+QByteArray collection(const std::vector<QByteArray>& faces)
+{
+    // The header, then each face's directory and tables, its offsets counted from the
+    // collection's start.
+    QByteArray out;
+    append32(out, SfntFont::tag("ttcf"));
+    append32(out, 0x00010000);
+    append32(out, quint32(faces.size()));
+    qsizetype at = 12 + qsizetype(faces.size()) * 4;
+    for (const QByteArray& face : faces) {
+        append32(out, quint32(at));
+        at += face.size();
+    }
+    for (const QByteArray& face : faces) {
+        QByteArray moved = face;
+        const quint16 tables = BigEndianBytes::read16(face, 4).value();
+        for (qsizetype record = 12; record < 12 + tables * 16; record += 16)
+            qToBigEndian(BigEndianBytes::read32(face, record + 8).value() + quint32(out.size()), moved.data() + record + 8);
+        out += moved;
+    }
+    return out;
+}
+
+QByteArray withTableOver(const QByteArray& file, quint32 tag, quint32 over)
+{
+    QByteArray out = file;
+    const quint16 tables = BigEndianBytes::read16(file, 4).value();
+    qsizetype patched = -1;
+    qsizetype spanned = -1;
+    for (qsizetype record = 12; record < 12 + tables * 16; record += 16) {
+        const quint32 found = BigEndianBytes::read32(file, record).value();
+        patched = found == tag ? record : patched;
+        spanned = found == over ? record : spanned;
+    }
+    Q_ASSERT(patched >= 0 && spanned >= 0);
+    out.replace(patched + 8, 8, file.mid(spanned + 8, 8));
+    return out;
+}
+
+QByteArray bitmapFace(const QString& family, const QString& weight)
+{
+    QByteArray rows;
+    for (int row = 0; row < 10; ++row)
+        rows += "F0\n";
+    return "STARTFONT 2.1\n"
+           "FONT -Test-" + family.toLatin1() + "-" + weight.toLatin1() + "-R-Normal--10-100-75-75-P-60-ISO10646-1\n"
+           "SIZE 10 75 75\n"
+           "FONTBOUNDINGBOX 6 10 0 -2\n"
+           "STARTPROPERTIES 10\n"
+           "FAMILY_NAME \"" + family.toLatin1() + "\"\n"
+           "WEIGHT_NAME \"" + weight.toLatin1() + "\"\n"
+           "SLANT \"R\"\n"
+           "SETWIDTH_NAME \"Normal\"\n"
+           "PIXEL_SIZE 10\n"
+           "SPACING \"P\"\n"
+           "FONT_ASCENT 8\n"
+           "FONT_DESCENT 2\n"
+           "CHARSET_REGISTRY \"ISO10646\"\n"
+           "CHARSET_ENCODING \"1\"\n"
+           "ENDPROPERTIES\n"
+           "CHARS 1\n"
+           "STARTCHAR A\n"
+           "ENCODING 65\n"
+           "SWIDTH 600 0\n"
+           "DWIDTH 6 0\n"
+           "BBX 6 10 0 -2\n"
+           "BITMAP\n" + rows + "ENDCHAR\n"
+           "ENDFONT\n";
+}
+
+QByteArray directoryFile(const std::vector<TableRecord>& records, qsizetype size, const QByteArray& body)
+{
+    QByteArray out;
+    append32(out, 0x00010000);
+    append16(out, quint16(records.size()));
+    SfntFont::appendSearchFields(out, quint16(records.size()), 16);
+    for (const TableRecord& record : records) {
+        append32(out, record.tag);
+        append32(out, 0);  // checksum
+        append32(out, record.offset);
+        append32(out, record.length);
+    }
+    out += body;
+    Q_ASSERT(out.size() <= size);
+    return out + QByteArray(size - out.size(), '\0');
 }
 
 std::vector<Record> characterMapRecords(const QByteArray& cmap)

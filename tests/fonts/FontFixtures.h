@@ -48,7 +48,30 @@ QByteArray characterMap(const std::vector<std::pair<std::vector<Record>, QByteAr
 // glyphs 1, 2… are the ones given. Its character map is as a font maker writes one: a Windows
 // basic-plane subtable (format 4, shared with the Unicode platform's record), and a full-range
 // one (format 12) beside it when a character lies past the basic plane.
-QByteArray cffFace(const QString& family, const std::vector<NamedGlyph>& glyphs);
+QByteArray cffFace(const QString& family, const std::vector<NamedGlyph>& glyphs, const QString& style = QStringLiteral("Regular"));
+
+// A small variable face with TrueType outlines (each glyph empty): a weight axis from 100 to 900
+// about its default weight (Regular below 700, else Bold), and named instances at 400 and 700.
+QByteArray variableFace(const QString& family, const std::vector<NamedGlyph>& glyphs, int defaultWeight = 400);
+
+// A collection file ("ttcf") of the faces.
+QByteArray collection(const std::vector<QByteArray>& faces);
+
+// The file with the record of table `tag` pointing at the bytes of table `over`.
+QByteArray withTableOver(const QByteArray& file, quint32 tag, quint32 over);
+
+// A bitmap face (BDF) of one letter, of the family at a weight ("Medium", "Bold").
+QByteArray bitmapFace(const QString& family, const QString& weight);
+
+// A record of a font file's table directory.
+struct TableRecord {
+    quint32 tag;
+    quint32 offset;
+    quint32 length;
+};
+// A TrueType file of `size` bytes: the directory of the records (in the order given), then
+// `body`, then zeros.
+QByteArray directoryFile(const std::vector<TableRecord>& records, qsizetype size, const QByteArray& body = {});
 
 // The records of a "cmap" table, in the table's order.
 std::vector<Record> characterMapRecords(const QByteArray& cmap);

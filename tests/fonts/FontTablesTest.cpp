@@ -124,3 +124,33 @@ TEST(FontTablesTest, CharactersTakenOutSplitTheirRanges)
               (CharacterMap{{1, 2, 6}, {'B', 'B', 11}, {'D', 'D', 13}, {0x1F600, 0x1F600, 30}, {0x1F602, 0x1F602, 32}}));
     EXPECT_EQ(FontTables::without(map, {}), map);
 }
+
+// Each name's length and place are 16-bit numbers: names past them are refused, not cut short
+// or placed where another one's bytes are read.
+TEST(FontTablesTest, NamesPastTheTablesSixteenBitNumbersAreRefused)
+{
+    const QString family = QStringLiteral("Test Sans");
+    struct Case {
+        const char* what;
+        qsizetype styleLength;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a short style", 7, true},
+        {"the longest the four names hold", 10'000, true},
+        {"a name placed past 64 KB", 16'500, false},
+        {"a full name longer than 64 KB", 32'758, false},
+        {"a style longer than 64 KB", 40'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString style(c.styleLength, QLatin1Char('b'));
+        const auto table = FontTables::nameTable(family, style);
+        EXPECT_EQ(table.has_value(), c.written);
+        if (table) {
+            EXPECT_EQ(FontTables::readName(*table, 1), family);
+            EXPECT_EQ(FontTables::readName(*table, 2), style);
+            EXPECT_EQ(FontTables::readName(*table, 4), family + QLatin1Char(' ') + style);
+        }
+    }
+}

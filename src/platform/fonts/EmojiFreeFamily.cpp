@@ -15,7 +15,10 @@ Family make(const std::vector<SystemFontFiles::Face>& faces, const QString& fami
         const auto fails = [&](const QString& why) {
             return Family{{}, QStringLiteral("%1 (%2): %3").arg(face.family, face.file, why)};
         };
-        // A face of a collection other than its first, or a named instance of a variable font.
+        // Fontconfig numbers a variable face's named instances from 1 in the index's upper
+        // half, and a collection's faces from 0 in its lower half.
+        if (face.index >> 16 != 0)
+            return fails(QString::fromLatin1(EmojiFreeFace::kVariableFace));
         if (face.index != 0)
             return fails(QStringLiteral("face %1 of its file, where only a file's first face is copied").arg(face.index));
         QFile file(face.file);

@@ -21,9 +21,9 @@ struct Family {
 // Copies of the font files of `faces` (the regular face first), named `family`. A face with
 // no such emoji of its own is copied as it is (renamed), so that the family keeps its weights.
 // No copies when no face has such an emoji (and then no reason: the faces are fine as they
-// are), nor when any face cannot be copied (a face that is not a file's first, a file that
-// does not read, a collection, not a font): a family with one weight changed and another not
-// would draw emoji in grey in that weight.
+// are), nor when any face cannot be copied (a face that is not a file's first, a variable
+// face or one of its instances, a file that does not read, a collection, not a font): a family
+// with one weight changed and another not would draw emoji in grey in that weight.
 Family make(const std::vector<SystemFontFiles::Face>& faces, const QString& family,
             const std::function<bool(char32_t)>& inColour);
 

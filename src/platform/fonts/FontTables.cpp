@@ -286,7 +286,7 @@ QString readName(const QByteArray& name, int nameId)
     return found;
 }
 
-QByteArray nameTable(const QString& family, const QString& style)
+std::optional<QByteArray> nameTable(const QString& family, const QString& style)
 {
     const QString postScript = QString(family + QLatin1Char('-') + style).remove(QLatin1Char(' '));
     // Sorted by name number, as the records must be.
@@ -298,11 +298,16 @@ QByteArray nameTable(const QString& family, const QString& style)
     append16(out, quint16(names.size()));
     append16(out, quint16(6 + names.size() * 12));
     for (const auto& [id, text] : names) {
+        // Each name's length and offset are 16-bit numbers: cut short, they would point into
+        // other names. All of them within 64 KB, and every one of those numbers fits.
+        const qsizetype length = text.size() * 2;
+        if (strings.size() + length > 0xFFFF)
+            return std::nullopt;
         append16(out, kWindows);
         append16(out, kWindowsBasicPlane);
         append16(out, kEnglishUnitedStates);
         append16(out, id);
-        append16(out, quint16(text.size() * 2));
+        append16(out, quint16(length));
         append16(out, quint16(strings.size()));
         for (const QChar c : text)
             append16(strings, c.unicode());

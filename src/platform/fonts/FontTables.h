@@ -49,7 +49,9 @@ QByteArray characterMapTable(const CharacterMap& map);
 // name…), English first; empty when there is none.
 QString readName(const QByteArray& name, int nameId);
 
-// A "name" table that calls the face `family` in the style `style`.
-QByteArray nameTable(const QString& family, const QString& style);
+// A "name" table that calls the face `family` in the style `style`; nothing when the names
+// together pass 64 KB (about 32,000 characters), past which the table's 16-bit lengths and
+// offsets would wrap.
+std::optional<QByteArray> nameTable(const QString& family, const QString& style);
 
 }  // namespace FontTables

@@ -4,6 +4,11 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
 using BigEndianBytes::append16;
 using BigEndianBytes::append32;
 
@@ -65,8 +70,11 @@ std::optional<SfntFont> SfntFont::parse(const QByteArray& file)
     if (font.m_version != kTrueType && font.m_version != kOpenTypeCff && font.m_version != kAppleTrueType)
         return std::nullopt;
     const int count = read16(file, 4);
-    if (file.size() < kHeaderSize + qsizetype(count) * kRecordSize)
+    const qsizetype directoryEnd = kHeaderSize + qsizetype(count) * kRecordSize;
+    if (file.size() < directoryEnd)
         return std::nullopt;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;  // each table's bytes, from and to
+    spans.reserve(count);
     for (int i = 0; i < count; ++i) {
         const qsizetype record = kHeaderSize + qsizetype(i) * kRecordSize;
         const quint32 tag = read32(file, record);
@@ -74,7 +82,19 @@ std::optional<SfntFont> SfntFont::parse(const QByteArray& file)
         const qsizetype length = read32(file, record + 12);
         if (offset > file.size() || length > file.size() - offset || font.m_tables.count(tag))
             return std::nullopt;
+        if (length > 0) {
+            if (offset < directoryEnd)
+                return std::nullopt;
+            spans.emplace_back(offset, offset + length);
+        }
         font.m_tables[tag] = {offset, length, read32(file, record + 4), std::nullopt};
+    }
+    // Tables that share bytes would be written again each, the file many times over: refused,
+    // as no font maker writes them.
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first < spans[i - 1].second)
+            return std::nullopt;
     }
     return font;
 }
@@ -99,12 +119,19 @@ void SfntFont::setTable(quint32 tag, QByteArray data)
     table.replaced = std::move(data);
 }
 
-QByteArray SfntFont::toFile() const
+std::optional<QByteArray> SfntFont::toFile() const
 {
+    if (m_tables.size() > std::numeric_limits<quint16>::max())
+        return std::nullopt;
     const auto count = quint16(m_tables.size());
     qsizetype size = kHeaderSize + qsizetype(count) * kRecordSize;
-    for (const auto& [tag, table] : m_tables)
-        size += (bytes(table).size() + 3) / 4 * 4;
+    for (const auto& [tag, table] : m_tables) {
+        // The table's offset and length, and so its end, are numbers of 32 bits.
+        size += bytes(table).size();
+        if (size > std::numeric_limits<quint32>::max())
+            return std::nullopt;
+        size = (size + 3) / 4 * 4;
+    }
     QByteArray out;
     out.reserve(size);
     append32(out, m_version);

@@ -23,16 +23,20 @@ public:
     // rest of the list's size.
     static void appendSearchFields(QByteArray& out, quint16 count, quint16 size);
 
-    // Reads the table directory; nothing for bytes that are not such a file or whose tables
-    // lie outside it.
+    // Reads the table directory; nothing for bytes that are not such a file, whose tables lie
+    // outside it or within its directory, or whose tables overlap (a table of no bytes lies
+    // anywhere). So the file written again is the size of the one read at most (with each table
+    // padded to four bytes), plus the tables set in it.
     static std::optional<SfntFont> parse(const QByteArray& file);
 
     QByteArray table(quint32 tag) const;
     void setTable(quint32 tag, QByteArray data);
 
     // A font file of the tables: directory, tables four-byte aligned, the checksums of the
-    // tables set and the head table's whole-file checksum adjustment computed anew.
-    QByteArray toFile() const;
+    // tables set and the head table's whole-file checksum adjustment computed anew. Nothing
+    // when the directory cannot hold them: more than 65,535 tables, or a table that would start
+    // or end past what 32 bits count.
+    std::optional<QByteArray> toFile() const;
 
 private:
     struct Table {

@@ -1,5 +1,10 @@
 #include "platform/fonts/SystemFontFiles.h"
 
+#include "platform/core/BigEndianBytes.h"
+#include "platform/fonts/SfntFont.h"
+
+#include <QFile>
+
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
@@ -56,17 +61,37 @@ std::optional<Face> faceOf(const FcPattern* pattern)
     return face;
 }
 
-// The first installed face that has every property of the pattern (no substitution, so
-// cheaper than a match), with the objects asked for.
-template <class Read>
-auto firstListed(const Pattern& pattern, Read read) -> decltype(read(static_cast<const FcPattern*>(nullptr)))
+// Whether the font set-up can copy the face: the only face of a TrueType or OpenType file, with
+// no variations (a face of a collection or a variable face's instance, fontconfig's faces other
+// than a file's first, are neither). Reads the file's header and table directory, a few hundred
+// bytes.
+bool copyable(const FcPattern* pattern)
 {
-    std::unique_ptr<FcObjectSet, ObjectSetFree> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_CHARSET, static_cast<char*>(nullptr)));
-    std::unique_ptr<FcFontSet, FontSetFree> listed(FcFontList(nullptr, pattern.get(), objects.get()));
-    if (!listed || listed->nfont < 1)
-        return std::nullopt;
-    return read(listed->fonts[0]);
+    QFile file(text(pattern, FC_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // A collection's file starts "ttcf"; a Type 1 or bitmap face's with no such version at all.
+    const QByteArray header = file.read(12);
+    const quint32 version = BigEndianBytes::read32(header, 0).value_or(0);
+    if (version != 0x00010000 && version != SfntFont::tag("OTTO") && version != SfntFont::tag("true"))
+        return false;
+    const QByteArray records = file.read(qsizetype(BigEndianBytes::read16(header, 4).value_or(0)) * 16);
+    for (qsizetype record = 0; record + 16 <= records.size(); record += 16) {
+        if (BigEndianBytes::read32(records, record) == SfntFont::tag("fvar"))
+            return false;
+    }
+    return true;
+}
+
+using FontSet = std::unique_ptr<FcFontSet, FontSetFree>;
+
+// The installed faces that have every property of the pattern (no substitution, so cheaper
+// than a match), with the objects asked for.
+FontSet listed(const Pattern& pattern)
+{
+    std::unique_ptr<FcObjectSet, ObjectSetFree> objects(FcObjectSetBuild(
+        FC_FAMILY, FC_FILE, FC_INDEX, FC_CHARSET, static_cast<char*>(nullptr)));
+    return FontSet(FcFontList(nullptr, pattern.get(), objects.get()));
 }
 
 }  // namespace
@@ -83,18 +108,22 @@ std::optional<Face> regular(const QString& family)
 
 std::optional<Face> bold(const QString& family)
 {
-    return firstListed(uprightPattern(family, FC_WEIGHT_BOLD), faceOf);
+    const FontSet faces = listed(uprightPattern(family, FC_WEIGHT_BOLD));
+    for (int i = 0; faces && i < faces->nfont; ++i) {
+        if (copyable(faces->fonts[i]))
+            return faceOf(faces->fonts[i]);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::function<bool(char32_t)>> characters(const QString& family)
 {
-    return firstListed(familyPattern(family), [](const FcPattern* face) -> std::optional<std::function<bool(char32_t)>> {
-        FcCharSet* set = nullptr;
-        if (FcPatternGetCharSet(face, FC_CHARSET, 0, &set) != FcResultMatch || !set)
-            return std::nullopt;
-        std::shared_ptr<FcCharSet> kept(FcCharSetCopy(set), FcCharSetDestroy);
-        return [kept](char32_t c) { return FcCharSetHasChar(kept.get(), c) != FcFalse; };
-    });
+    const FontSet faces = listed(familyPattern(family));
+    FcCharSet* set = nullptr;
+    if (!faces || faces->nfont < 1 || FcPatternGetCharSet(faces->fonts[0], FC_CHARSET, 0, &set) != FcResultMatch || !set)
+        return std::nullopt;
+    std::shared_ptr<FcCharSet> kept(FcCharSetCopy(set), FcCharSetDestroy);
+    return [kept](char32_t c) { return FcCharSetHasChar(kept.get(), c) != FcFalse; };
 }
 
 }  // namespace SystemFontFiles

@@ -19,7 +19,9 @@ struct Face {
 // regular, upright, normal width.
 std::optional<Face> regular(const QString& family);
 
-// The bold upright face of normal width of exactly that family; nothing when it has none.
+// The first bold upright face of normal width of exactly that family that the font set-up can
+// copy: the only face of a TrueType or OpenType file, with no variations. Nothing when it has
+// none such (a Type 1 or bitmap face, a face of a collection, a variable face or its instance).
 std::optional<Face> bold(const QString& family);
 
 // Whether the family (itself, not a substitute) has a character; nothing when the system

@@ -47,7 +47,8 @@ namespace {
 // What a fallback means, at the end of the line that says why.
 constexpr const char* kInGrey = "emoji show as the system face draws them";
 
-// The system face's regular and bold faces (one face for a family without a bold one).
+// The system face's regular and bold faces (one face for a family without a bold one that
+// can be copied: Qt then thickens the copy's regular outlines for bold text).
 std::vector<SystemFontFiles::Face> systemFaces(const SystemFontFiles::Face& regular)
 {
     std::vector<SystemFontFiles::Face> faces{regular};
@@ -59,7 +60,8 @@ std::vector<SystemFontFiles::Face> systemFaces(const SystemFontFiles::Face& regu
 // The family that the application's text comes from first: the copy of the system face
 // without the emoji that the colour font draws, added to the font database; else the system
 // face, and one line in the log that says why.
-QString textFamily(const QString& systemFamily, const std::function<bool(char32_t)>& inColour)
+QString textFamily(const QString& systemFamily, const QString& emojiFamily, const std::function<bool(char32_t)>& inColour,
+                   const ApplicationFontDatabase& fonts)
 {
     const auto system = SystemFontFiles::regular(systemFamily);
     if (!system) {
@@ -72,16 +74,16 @@ QString textFamily(const QString& systemFamily, const std::function<bool(char32_
         return system->family;
     }
     if (family.faces.empty()) {
-        qCInfo(lcFonts).noquote() << system->family << "has no emoji that" << kEmojiFontFamily << "draws: it comes first as it is";
+        qCInfo(lcFonts).noquote() << system->family << "has no emoji that" << emojiFamily << "draws: it comes first as it is";
         return system->family;
     }
     std::vector<int> added;
     for (const QByteArray& face : family.faces) {
-        const int id = QFontDatabase::addApplicationFontFromData(face);
+        const int id = fonts.add(face);
         if (id < 0) {
             qCWarning(lcFonts).noquote() << "The font database refuses the copy of" << system->family << "-" << kInGrey;
             for (const int earlier : added)
-                QFontDatabase::removeApplicationFont(earlier);
+                fonts.remove(earlier);
             return system->family;
         }
         added.push_back(id);
@@ -91,19 +93,27 @@ QString textFamily(const QString& systemFamily, const std::function<bool(char32_
 
 }  // namespace
 
+QStringList textFontFamilies(const QString& systemFamily, const QString& emojiFamily, const ApplicationFontDatabase& fonts)
+{
+    const auto inColour = SystemFontFiles::characters(emojiFamily);
+    if (!inColour) {
+        qCWarning(lcFonts).noquote() << emojiFamily << "is not installed:" << kInGrey;
+        return {};
+    }
+    return {textFamily(systemFamily, emojiFamily, *inColour, fonts), emojiFamily};
+}
+
 void setUpTextFonts()
 {
     QFont font = QApplication::font();
-    const QString emoji = QString::fromLatin1(kEmojiFontFamily);
     // Waits for the font list that loadFontDatabase reads, and with it for the font
     // configuration, under the font database's lock (hasFamily would ask the configuration
     // first, and read it a second time while the background task reads it).
     QFontDatabase::families();
-    const auto inColour = SystemFontFiles::characters(emoji);
-    if (!inColour) {
-        qCWarning(lcFonts).noquote() << emoji << "is not installed:" << kInGrey;
+    const QStringList families = textFontFamilies(font.family(), QString::fromLatin1(kEmojiFontFamily),
+                                                  {QFontDatabase::addApplicationFontFromData, QFontDatabase::removeApplicationFont});
+    if (families.isEmpty())
         return;
-    }
-    font.setFamilies({textFamily(font.family(), *inColour), emoji});
+    font.setFamilies(families);
     QApplication::setFont(font);
 }

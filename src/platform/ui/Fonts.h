@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
+#include <QStringList>
+
+#include <functional>
 
 class Scheduler;
 
@@ -25,6 +29,18 @@ inline constexpr const char* kEmojiFontFamily = "Noto Color Emoji";
 // the main thread once the application object exists and before the first text is laid out.
 void setUpTextFonts();
 inline constexpr const char* kTextFontFamily = "Quillora Sans";
+
+// Where setUpTextFonts adds the copies: the application's font database, or a test's stand-in.
+struct ApplicationFontDatabase {
+    std::function<int(const QByteArray&)> add;  // the font's id, or -1 when it is refused
+    std::function<void(int)> remove;
+};
+
+// The families of the application font that setUpTextFonts sets, first to last: the copy
+// (`kTextFontFamily`) or else the system face that draws `systemFamily`, then `emojiFamily`.
+// Empty when `emojiFamily` is not installed, and the application font stays as it is. Each
+// fallback writes one line to the log.
+QStringList textFontFamilies(const QString& systemFamily, const QString& emojiFamily, const ApplicationFontDatabase& fonts);
 
 // Reads the system's font list on a background thread, as a phone has its fonts ready before an
 // application starts: the first screen that lays out text then finds them read instead of
