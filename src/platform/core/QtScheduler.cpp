@@ -1,11 +1,14 @@
 #include "platform/core/QtScheduler.h"
 
+#include "platform/core/WorkLane.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 QtScheduler::QtScheduler()
@@ -17,6 +20,16 @@ QtScheduler::QtScheduler()
 
 QtScheduler::~QtScheduler()
 {
+    // The lanes' running tasks end first; their waiting ones are dropped with the lanes.
+    std::vector<std::shared_ptr<QThreadPool>> pools;
+    {
+        std::lock_guard lock(m_poolsMutex);
+        pools.swap(m_pools);
+    }
+    for (const std::shared_ptr<QThreadPool>& pool : pools) {
+        pool->clear();
+        pool->waitForDone();
+    }
     m_context->deleteLater();
 }
 
@@ -42,6 +55,20 @@ void QtScheduler::main(Task task)
 void QtScheduler::background(Task task)
 {
     QThreadPool::globalInstance()->start(std::move(task));
+}
+
+std::shared_ptr<WorkLane> QtScheduler::lane(int width)
+{
+    auto pool = std::make_shared<QThreadPool>();
+    pool->setMaxThreadCount(std::max(1, width));
+    {
+        std::lock_guard lock(m_poolsMutex);
+        m_pools.push_back(pool);
+    }
+    return std::make_shared<WorkLane>(width, [weak = std::weak_ptr<QThreadPool>(pool)](Task task) {
+        if (const std::shared_ptr<QThreadPool> live = weak.lock())
+            live->start(std::move(task));
+    });
 }
 
 void QtScheduler::startTimer(double seconds, bool repeating, Task task,
