@@ -188,12 +188,13 @@ TEST(QtSchedulerTest, ALaneRunsWhileTheGlobalPoolIsBusy)
     deadline.setRemainingTime(5000);
     while (!ran.load() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool ranWhileBusy = ran.load();
     {
         std::lock_guard lock(mutex);
         release = true;
     }
     released.notify_all();
     QThreadPool::globalInstance()->waitForDone();
-    EXPECT_TRUE(ran.load());
+    EXPECT_TRUE(ranWhileBusy);
     EXPECT_TRUE(offMain.load());
 }
