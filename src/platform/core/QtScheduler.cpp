@@ -20,16 +20,6 @@ QtScheduler::QtScheduler()
 
 QtScheduler::~QtScheduler()
 {
-    // The lanes' running tasks end first; their waiting ones are dropped with the lanes.
-    std::vector<std::shared_ptr<QThreadPool>> pools;
-    {
-        std::lock_guard lock(m_poolsMutex);
-        pools.swap(m_pools);
-    }
-    for (const std::shared_ptr<QThreadPool>& pool : pools) {
-        pool->clear();
-        pool->waitForDone();
-    }
     m_context->deleteLater();
 }
 
@@ -59,16 +49,14 @@ void QtScheduler::background(Task task)
 
 std::shared_ptr<WorkLane> QtScheduler::lane(int width)
 {
-    auto pool = std::make_shared<QThreadPool>();
-    pool->setMaxThreadCount(std::max(1, width));
-    {
-        std::lock_guard lock(m_poolsMutex);
-        m_pools.push_back(pool);
-    }
-    return std::make_shared<WorkLane>(width, [weak = std::weak_ptr<QThreadPool>(pool)](Task task) {
-        if (const std::shared_ptr<QThreadPool> live = weak.lock())
-            live->start(std::move(task));
-    });
+    // The pool lives as long as the lane and its running tasks. The last of them may let go of
+    // it on one of its own threads, which could not wait for itself: it is deleted on the main
+    // thread, where its destructor waits for the thread that let go to end.
+    auto* threads = new QThreadPool;
+    threads->setMaxThreadCount(std::max(1, width));
+    threads->moveToThread(m_context->thread());
+    std::shared_ptr<QThreadPool> pool(threads, [](QThreadPool* pool) { pool->deleteLater(); });
+    return std::make_shared<WorkLane>(width, [pool](Task task) { pool->start(std::move(task)); });
 }
 
 void QtScheduler::startTimer(double seconds, bool repeating, Task task,

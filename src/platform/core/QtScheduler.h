@@ -2,11 +2,7 @@
 
 #include "platform/core/Scheduler.h"
 
-#include <mutex>
-#include <vector>
-
 class QObject;
-class QThreadPool;
 
 // The application's scheduler: timers on the main thread's event loop, background work on the
 // global thread pool, each lane on a thread pool of its own.
@@ -25,7 +21,4 @@ private:
     void startTimer(double seconds, bool repeating, Task task, std::shared_ptr<TimerHandle> handle);
 
     QObject* m_context;
-    // The lanes' pools, kept until the scheduler goes so that none ends on its own thread.
-    std::mutex m_poolsMutex;
-    std::vector<std::shared_ptr<QThreadPool>> m_pools;
 };
