@@ -90,7 +90,8 @@ public:
     static bool isLoadableUrl(const QString& url);
     // The picture in `bytes`, scaled down to at most `maxPixelCount` pixels; null when the bytes
     // hold no readable picture, only part of one (a picture cut short), or one past the
-    // decoding budget. Qt's reader allocation limit is the caller's (the loader sets it).
+    // decoding budget. Qt's allocation limit for readers is left as it is: making a loader
+    // sets it.
     static QImage decode(const QByteArray& bytes, qint64 maxPixelCount);
 
 private:
