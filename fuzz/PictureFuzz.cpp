@@ -38,7 +38,7 @@ void count(const QByteArray& input, const QImage& image)
 
 void picture(const QByteArray& input)
 {
-    // A picture takes at most 4 MB here (the client allows Qt's 256 MB): most of the time went
+    // A picture takes at most 4 MB here (the client allows 128 MB): most of the time went
     // into clearing the pages of pictures of many megabytes, which the sanitizers map afresh
     // each time. Qt counts four bytes a pixel whatever the format, so a picture as large as
     // the loader's own bound (4096 × 4096 pixels) was refused at 16 MB already; the bound's

@@ -1,13 +1,17 @@
 #include "support/VirtualScheduler.h"
 #include "platform/core/QtScheduler.h"
+#include "platform/core/WorkLane.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 TEST(VirtualSchedulerTest, RunsTasksInTimeOrderAndMovesTheClock)
@@ -107,4 +111,90 @@ TEST(QtSchedulerTest, EveryRepeatsUntilInvalidated)
     probe->invalidate();
     EXPECT_GE(probeTicks, 3);
     EXPECT_EQ(ticks, 3);
+}
+
+// A lane hands at most its width of tasks over to be started at a time; the others wait, and
+// the first task to end runs them in order on its thread.
+TEST(WorkLaneTest, StartsAtMostItsWidthAndRunsTheRestInOrder)
+{
+    std::vector<WorkLane::Task> started;
+    WorkLane lane(2, [&](WorkLane::Task task) { started.push_back(std::move(task)); });
+    std::vector<int> ran;
+    for (int i = 0; i < 5; ++i)
+        lane.run([&ran, i] { ran.push_back(i); });
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_TRUE(ran.empty());
+
+    started[0]();
+    EXPECT_EQ(ran, (std::vector<int>{0, 2, 3, 4}));
+    // The first has ended, the second not: one task is handed over, the next waits.
+    lane.run([&ran] { ran.push_back(5); });
+    lane.run([&ran] { ran.push_back(6); });
+    ASSERT_EQ(started.size(), 3u);
+    started[1]();
+    EXPECT_EQ(ran, (std::vector<int>{0, 2, 3, 4, 1, 6}));
+    started[2]();
+    EXPECT_EQ(ran.back(), 5);
+}
+
+// Tasks still waiting when the lane goes never run, and let go of what they hold; the one
+// running ends as it would.
+TEST(WorkLaneTest, WaitingTasksGoWithTheLane)
+{
+    std::vector<WorkLane::Task> started;
+    auto held = std::make_shared<int>(0);
+    std::vector<int> ran;
+    {
+        WorkLane lane(1, [&](WorkLane::Task task) { started.push_back(std::move(task)); });
+        lane.run([&ran] { ran.push_back(0); });
+        lane.run([&ran, held] { ran.push_back(1); });
+        EXPECT_EQ(held.use_count(), 2);
+    }
+    EXPECT_EQ(held.use_count(), 1);
+    ASSERT_EQ(started.size(), 1u);
+    started[0]();
+    EXPECT_EQ(ran, std::vector<int>{0});
+}
+
+// The application's lanes run on threads of their own: with every thread of the global pool
+// busy, a lane's task still runs.
+TEST(QtSchedulerTest, ALaneRunsWhileTheGlobalPoolIsBusy)
+{
+    QtScheduler scheduler;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> busy{0};
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    for (int i = 0; i < threads; ++i) {
+        scheduler.background([&] {
+            ++busy;
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+        });
+    }
+    QDeadlineTimer deadline(5000);
+    while (busy.load() < threads && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(busy.load(), threads);
+
+    std::atomic<bool> ran{false};
+    std::atomic<bool> offMain{false};
+    const std::shared_ptr<WorkLane> lane = scheduler.lane(2);
+    lane->run([&] {
+        offMain = QThread::currentThread() != QCoreApplication::instance()->thread();
+        ran = true;
+    });
+    deadline.setRemainingTime(5000);
+    while (!ran.load() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool ranWhileBusy = ran.load();
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(ranWhileBusy);
+    EXPECT_TRUE(offMain.load());
 }

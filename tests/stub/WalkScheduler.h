@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Scheduler.h"
+#include "platform/core/WorkLane.h"
 #include "support/VirtualScheduler.h"
 
 #include <QThreadPool>
@@ -11,7 +12,8 @@
 // The walk's scheduler: the test's virtual time for the main thread (timers, the main queue),
 // and a real thread pool for background work, as in the application, so that a picture
 // decoded in the background does not count as time the screen was frozen, and work that ends
-// on another thread ends there. It counts the background tasks still running.
+// on another thread ends there. Lanes run on that pool too. It counts the background tasks
+// still running.
 class WalkScheduler final : public Scheduler {
 public:
     explicit WalkScheduler(std::shared_ptr<VirtualScheduler> time) : m_time(std::move(time)) {}
@@ -27,6 +29,11 @@ public:
             task();
             --*running;
         });
+    }
+
+    std::shared_ptr<WorkLane> lane(int width) override
+    {
+        return std::make_shared<WorkLane>(width, [this](Task task) { background(std::move(task)); });
     }
 
     int backgroundRunning() const { return m_running->load(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Scheduler.h"
+#include "platform/core/WorkLane.h"
 
 #include <condition_variable>
 #include <memory>
@@ -11,7 +12,8 @@
 // A scheduler whose background tasks run on threads of their own, as in the application, while
 // timers and main-thread tasks go to the scheduler it wraps. A worker keeps its task, and all
 // the task captured, after the task has run, until finish(): a test can make the worker the
-// last to let go of what a task holds.
+// last to let go of what a task holds. A lane's tasks run on such workers too, each worker
+// taking the lane's waiting tasks after its own.
 class HeldWorkers final : public Scheduler {
 public:
     explicit HeldWorkers(std::shared_ptr<Scheduler> wrapped)
@@ -23,6 +25,11 @@ public:
     std::shared_ptr<TimerHandle> after(double seconds, Task task) override { return m_wrapped->after(seconds, std::move(task)); }
     std::shared_ptr<TimerHandle> every(double seconds, Task task) override { return m_wrapped->every(seconds, std::move(task)); }
     void main(Task task) override { m_wrapped->main(std::move(task)); }
+
+    std::shared_ptr<WorkLane> lane(int width) override
+    {
+        return std::make_shared<WorkLane>(width, [this](Task task) { background(std::move(task)); });
+    }
 
     void background(Task task) override
     {

@@ -1,5 +1,7 @@
 #include "support/VirtualScheduler.h"
 
+#include "platform/core/WorkLane.h"
+
 #include <algorithm>
 
 VirtualScheduler::VirtualScheduler(std::shared_ptr<ManualClock> clock)
@@ -27,6 +29,11 @@ void VirtualScheduler::main(Task task)
 void VirtualScheduler::background(Task task)
 {
     schedule(0.0, 0.0, std::move(task));
+}
+
+std::shared_ptr<WorkLane> VirtualScheduler::lane(int width)
+{
+    return std::make_shared<WorkLane>(width, [this](Task task) { background(std::move(task)); });
 }
 
 std::shared_ptr<TimerHandle> VirtualScheduler::schedule(double delay, double interval, Task task)

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The tests' scheduler: nothing runs until the test advances time or drains the queue.
-// Background tasks run on the main thread too, in order, so tests stay deterministic.
+// Background tasks, lanes' included, run on the main thread too, in order, so tests stay
+// deterministic.
 class VirtualScheduler final : public Scheduler {
 public:
     explicit VirtualScheduler(std::shared_ptr<ManualClock> clock = nullptr);
@@ -16,6 +17,7 @@ public:
     std::shared_ptr<TimerHandle> every(double seconds, Task task) override;
     void main(Task task) override;
     void background(Task task) override;
+    std::shared_ptr<WorkLane> lane(int width) override;
 
     // Virtual seconds since the scheduler was made.
     double elapsed() const;

@@ -1,6 +1,8 @@
 #include "platform/core/QtScheduler.h"
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/ui/ImageView.h"
+#include "support/CraftedPictures.h"
+#include "support/GatedWorkers.h"
 #include "upload/ObjectStoreFixture.h"
 
 #include <QCoreApplication>
@@ -451,8 +453,9 @@ TEST_F(RemoteImageLoaderTest, PictureUrlsNeverReachTheLog)
     QLoggingCategory::setFilterRules(QStringLiteral("quillora.*=true"));
     LogCapture log;
     store().put("text.png", "this is not a picture");
+    store().put("zeros.png", CraftedPictures::pngOfZeros(20000, 20000));
     const QStringList urls{store().pictureUrl("missing.png"), store().pictureUrl("text.png"),
-                           "ftp://secret.example/red.png"};
+                           store().pictureUrl("zeros.png"), "ftp://secret.example/red.png"};
     int done = 0;
     for (const QString& url : urls)
         loader().load(nullptr, url, {}, [&](const QImage&) { ++done; });
@@ -461,6 +464,7 @@ TEST_F(RemoteImageLoaderTest, PictureUrlsNeverReachTheLog)
     QLoggingCategory::setFilterRules(QString());
 
     EXPECT_FALSE(log.lines().isEmpty()) << "the failures are worth a line";
+    EXPECT_TRUE(log.all().contains("refused a picture of 20000 x 20000 pixels")) << log.all().toStdString();
     for (const QString& line : log.lines()) {
         EXPECT_FALSE(line.contains(QString::number(store().port()))) << line.toStdString();
         EXPECT_FALSE(line.contains("secret.example")) << line.toStdString();
@@ -551,4 +555,133 @@ TEST_F(RemoteImageLoaderTest, LoadsAskedForFromAWorkerReachTheViewOnTheMainThrea
         EXPECT_EQ(colorOf(view.image()), QColor(Qt::red));
     }
     EXPECT_EQ(store().fetchCount("red.png"), 1);
+}
+
+// What one decode may cost is judged from the header: the pictures below are refused before
+// any reader works on them, however few their bytes, while a camera photo, baseline or
+// progressive, and a PNG of its size still decode, as do pictures at the edge of the budget
+// (under the reader's allocation limit the loader sets, too).
+TEST_F(RemoteImageLoaderTest, PicturesPastTheDecodingBudgetAreRefused)
+{
+    using namespace CraftedPictures;
+    const QImage photo = CraftedPictures::detailed(4000, 3000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize decoded;  // empty: refused
+    } cases[] = {
+        {"PNG 20000 x 20000 of zeros", pngOfZeros(20000, 20000), {}},
+        {"PNG 40000 x 40000 of zeros", pngOfZeros(40000, 40000), {}},
+        {"GIF of a 5790 x 5790 screen around one pixel", gifWithScreen(5790, 5790), {}},
+        {"GIF whose one pixel lies at 5000, 5000", gifWithScreen(16, 16, QRect(5000, 5000, 1, 1)), {}},
+        {"progressive JPEG 5700 x 5700",
+         jpegDeclaring(5700, 5700, JpegScans::Progressive, JpegColour::HalfColour), {}},
+        {"progressive JPEG 11000 x 11000 in grey",
+         jpegDeclaring(11000, 11000, JpegScans::Progressive, JpegColour::Grey), {}},
+        {"progressive JPEG 4096 x 4096 with colour at full resolution",
+         jpegDeclaring(4096, 4096, JpegScans::Progressive, JpegColour::FullColour), {}},
+        {"JPEG 4096 x 4096 with colour at full resolution, a scan for each component",
+         jpegDeclaring(4096, 4096, JpegScans::Separate, JpegColour::FullColour), {}},
+        {"baseline JPEG 8000 x 6000", jpegDeclaring(8000, 6000, JpegScans::Baseline, JpegColour::HalfColour), {}},
+        {"run-length BMP 5000 x 5000", bmpRunLength(5000, 5000), {}},
+
+        {"camera JPEG 4000 x 3000", CraftedPictures::encoded(photo, "jpeg"), {4000, 3000}},
+        {"camera JPEG 4000 x 3000, progressive", CraftedPictures::encoded(photo, "jpeg", true), {4000, 3000}},
+        {"PNG 4000 x 3000", pngOfZeros(4000, 3000), {4000, 3000}},
+        {"progressive JPEG 4000 x 3000 with colour at full resolution",
+         jpegDeclaring(4000, 3000, JpegScans::Progressive, JpegColour::FullColour), {4000, 3000}},
+        {"PNG 4096 x 4096 of 16-bit RGBA", pngOfZeros(4096, 4096, 6, 16), {4096, 4096}},
+        {"GIF of a 4096 x 4096 screen", gifWithScreen(4096, 4096), {4096, 4096}},
+        {"run-length BMP 4096 x 4096", bmpRunLength(4096, 4096), {4096, 4096}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 5 << 20);
+        const QImage image = RemoteImageLoader::decode(c.bytes, RemoteImageLoader::Options{}.maxPixelCount);
+        if (c.decoded.isEmpty())
+            EXPECT_TRUE(image.isNull()) << image.width() << " x " << image.height();
+        else
+            EXPECT_EQ(image.size(), c.decoded);
+    }
+}
+
+// A picture past the budget is neither shown nor kept: fetched, it is not written to the disk
+// cache; found there (written by an older version), it is removed, and the picture is fetched
+// again.
+TEST_F(RemoteImageLoaderTest, PicturesPastTheBudgetAreNeitherShownNorCached)
+{
+    const QByteArray bomb = CraftedPictures::gifWithScreen(5790, 5790);
+    store().put("zeros.png", CraftedPictures::pngOfZeros(20000, 20000));
+    store().put("screen.gif", bomb);
+    for (const QString key : {"zeros.png", "screen.gif"}) {
+        SCOPED_TRACE(key.toStdString());
+        const QString url = store().pictureUrl(key);
+        ImageView view;
+        auto outcome = show(view, url, placeholder());
+        ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+        EXPECT_TRUE(outcome->completed.isNull());
+        EXPECT_EQ(colorOf(view.image()), QColor(Qt::green));
+        EXPECT_FALSE(QFileInfo::exists(loader().cacheFilePath(url)));
+        EXPECT_TRUE(loader().cachedImage(url).isNull());
+    }
+
+    // An older version kept the bomb for two URLs; the store now has a picture for one of them.
+    const QString red = store().pictureUrl("red.png");
+    const QString screen = store().pictureUrl("screen.gif");
+    QDir().mkpath(QFileInfo(loader().cacheFilePath(red)).absolutePath());
+    for (const QString& url : {red, screen}) {
+        QFile file(loader().cacheFilePath(url));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bomb);
+    }
+    ImageView redView;
+    auto shown = show(redView, red, placeholder());
+    ASSERT_TRUE(waitFor([&] { return shown->completions > 0; }));
+    EXPECT_EQ(colorOf(redView.image()), QColor(Qt::red));
+    EXPECT_EQ(store().fetchCount("red.png"), 1);
+    QFile rewritten(loader().cacheFilePath(red));
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rewritten.readAll(), *store().stored("red.png"));
+
+    ImageView screenView;
+    auto refused = show(screenView, screen, placeholder());
+    ASSERT_TRUE(waitFor([&] { return refused->completions > 0; }));
+    EXPECT_TRUE(refused->completed.isNull());
+    EXPECT_EQ(colorOf(screenView.image()), QColor(Qt::green));
+    EXPECT_EQ(store().fetchCount("screen.gif"), 2);
+    EXPECT_FALSE(QFileInfo::exists(loader().cacheFilePath(screen)));
+}
+
+// Disk reads and decodes run two at a time in the loader's own lane: eight pictures asked for
+// at once hand two tasks to the workers while the rest wait in the lane; all eight arrive, from
+// the network and then from the disk cache, and never were more than two under way at once.
+TEST_F(RemoteImageLoaderTest, NoMoreThanTwoPicturesDecodeAtOnce)
+{
+    QStringList urls;
+    for (int i = 0; i < 8; ++i) {
+        const QString key = QStringLiteral("picture%1.png").arg(i);
+        store().put(key, encoded(picture(10 + i, 10, Qt::red)));
+        urls << store().pictureUrl(key);
+    }
+    const std::shared_ptr<Scheduler> time = environment().scheduler;
+    for (int round = 0; round < 2; ++round) {  // from the network, then from the disk
+        SCOPED_TRACE(round);
+        auto workers = std::make_shared<GatedWorkers>(time);
+        environment().scheduler = workers;
+        loader().clearMemory();
+        std::vector<std::unique_ptr<ImageView>> views;
+        int arrived = 0;
+        for (const QString& url : urls) {
+            views.push_back(std::make_unique<ImageView>());
+            loader().load(views.back().get(), url, {}, [&](const QImage& image) { arrived += image.isNull() ? 0 : 1; });
+        }
+        drain();
+        EXPECT_EQ(workers->handed(), 2);
+        workers->open();
+        ASSERT_TRUE(waitFor([&] { return arrived == 8; }));
+        EXPECT_EQ(workers->mostAtOnce(), 2);
+        environment().scheduler = time;
+    }
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(store().fetchCount(QStringLiteral("picture%1.png").arg(i)), 1);
 }

@@ -1,11 +1,14 @@
 #include "platform/core/QtScheduler.h"
 
+#include "platform/core/WorkLane.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 QtScheduler::QtScheduler()
@@ -42,6 +45,18 @@ void QtScheduler::main(Task task)
 void QtScheduler::background(Task task)
 {
     QThreadPool::globalInstance()->start(std::move(task));
+}
+
+std::shared_ptr<WorkLane> QtScheduler::lane(int width)
+{
+    // The pool lives as long as the lane and its running tasks. The last of them may let go of
+    // it on one of its own threads, which could not wait for itself: it is deleted on the main
+    // thread, where its destructor waits for the thread that let go to end.
+    auto* threads = new QThreadPool;
+    threads->setMaxThreadCount(std::max(1, width));
+    threads->moveToThread(m_context->thread());
+    std::shared_ptr<QThreadPool> pool(threads, [](QThreadPool* pool) { pool->deleteLater(); });
+    return std::make_shared<WorkLane>(width, [pool](Task task) { pool->start(std::move(task)); });
 }
 
 void QtScheduler::startTimer(double seconds, bool repeating, Task task,

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class WorkLane;
+
 // A scheduled task's handle. Invalidating it stops a repeating task and cancels a pending one;
 // it is safe to call from inside the task itself.
 class TimerHandle {
@@ -16,7 +18,7 @@ private:
 };
 
 // The one way to wait or to change threads. The application's scheduler runs on Qt's event
-// loop and thread pool; tests use a virtual one whose time only moves when the test says so.
+// loop and thread pools; tests use a virtual one whose time only moves when the test says so.
 class Scheduler {
 public:
     using Task = std::function<void()>;
@@ -31,4 +33,7 @@ public:
     virtual void main(Task task) = 0;
     // Runs the task off the main thread.
     virtual void background(Task task) = 0;
+    // A lane of background work of its own, at most `width` tasks at a time: in the
+    // application on threads of its own, never those of background().
+    virtual std::shared_ptr<WorkLane> lane(int width) = 0;
 };

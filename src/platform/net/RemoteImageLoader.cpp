@@ -3,9 +3,12 @@
 #include "platform/core/Environment.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/WorkLane.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/MainThread.h"
+#include "platform/net/PictureBudget.h"
 #include "platform/net/PictureFormat.h"
+#include "platform/net/PictureHeader.h"
 #include "platform/net/WholePicture.h"
 
 #include <QBuffer>
@@ -35,6 +38,11 @@ namespace {
 constexpr const char* kLoadProperty = "quilloraImageLoad";
 
 std::atomic<quint64> nextLoadId{1};
+
+// Pictures decoded at once, from the disk cache or the network: each may cost about a second
+// and 100 MB (see PictureBudget), and a screen of avatars must leave the other background work
+// its threads.
+constexpr int kDecodesAtOnce = 2;
 
 struct Waiter {
     quint64 id = 0;
@@ -110,6 +118,19 @@ struct RemoteImageLoader::Shared {
     QCache<QString, QImage> memory;
     // The loads under way, by URL, with everyone waiting for each; main thread only.
     QHash<QString, QList<Waiter>> inFlight;
+    // The lane the disk reads and the decodes run in, made by the scheduler in use; main
+    // thread only.
+    std::weak_ptr<Scheduler> laneScheduler;
+    std::shared_ptr<WorkLane> lane;
+
+    WorkLane& decodeLane(const std::shared_ptr<Scheduler>& scheduler)
+    {
+        if (!lane || laneScheduler.lock() != scheduler) {
+            lane = scheduler->lane(kDecodesAtOnce);
+            laneScheduler = scheduler;
+        }
+        return *lane;
+    }
 
     QImage cached(const QString& url) const
     {
@@ -125,6 +146,9 @@ RemoteImageLoader::RemoteImageLoader(Options options) : d(std::make_shared<Share
 {
     d->options = std::move(options);
     d->memory.setMaxCost(d->options.memoryCacheBytes);
+    // Behind the budget, Qt's own limit on one image a reader makes. It holds for the whole
+    // process: the photo pickers' readers keep within it too.
+    QImageReader::setAllocationLimit(PictureBudget::kReaderAllocationLimitMiB);
 }
 
 // Loads under way end quietly: their deliveries find the shared state gone.
@@ -170,6 +194,15 @@ QImage RemoteImageLoader::decode(const QByteArray& bytes, qint64 maxPixelCount)
     // A picture cut short is a failed one, though some readers would give what they got.
     if (!WholePicture::reachesEnd(bytes, format))
         return {};
+    // What decoding would cost is judged from the header, before any reader works on it.
+    const std::optional<PictureHeader> header = PictureHeader::read(bytes, format);
+    if (!header)
+        return {};
+    if (!PictureBudget::allows(*header)) {
+        qCInfo(lcImages).nospace() << "refused a picture of " << header->width << " x " << header->height
+                                   << " pixels past the decoding budget";
+        return {};
+    }
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty()) {
         if (const auto bounded = boundedSize(size, maxPixelCount))
@@ -257,12 +290,13 @@ void RemoteImageLoader::start(const std::shared_ptr<Shared>& shared, const QStri
     std::weak_ptr<Shared> weak = shared;
     // The scheduler travels with the task: the background thread does not reach the environment.
     std::shared_ptr<Scheduler> scheduler = Environment::current().scheduler;
-    scheduler->background([weak, url, cacheFile, maxPixels, scheduler] {
+    shared->decodeLane(scheduler).run([weak, url, cacheFile, maxPixels, scheduler] {
         QImage image;
         if (QFileInfo::exists(cacheFile)) {
             image = decode(readFile(cacheFile), maxPixels);
+            // Unreadable, or past the budget (kept by an older version): fetch it again.
             if (image.isNull())
-                QFile::remove(cacheFile);  // unreadable: fetch it again
+                QFile::remove(cacheFile);
         }
         scheduler->main([weak, url, cacheFile, image] {
             const std::shared_ptr<Shared> shared = weak.lock();
@@ -282,19 +316,20 @@ void RemoteImageLoader::fetch(const std::shared_ptr<Shared>& shared, const QStri
     std::weak_ptr<Shared> weak = shared;
     const qint64 maxPixels = shared->options.maxPixelCount;
     env::http().get(url, [weak, url, cacheFile, maxPixels](const HttpResult& result) {
-        if (weak.expired())
+        const std::shared_ptr<Shared> live = weak.lock();
+        if (!live)
             return;
         if (!result.isSuccessStatus() || result.body.isEmpty()) {
             qCInfo(lcImages) << "picture fetch failed:"
                              << (result.transportError ? result.errorText
                                                        : QStringLiteral("HTTP status %1").arg(result.status));
-            if (const auto live = weak.lock())
-                finish(live, url, QImage());
+            finish(live, url, QImage());
             return;
         }
         const QByteArray bytes = result.body;
         std::shared_ptr<Scheduler> scheduler = Environment::current().scheduler;
-        scheduler->background([weak, url, cacheFile, maxPixels, bytes, scheduler] {
+        live->decodeLane(scheduler).run([weak, url, cacheFile, maxPixels, bytes, scheduler] {
+            // A picture past the budget is refused here: it is neither shown nor written.
             const QImage image = decode(bytes, maxPixels);
             if (image.isNull())
                 qCInfo(lcImages) << "a fetched picture could not be decoded";

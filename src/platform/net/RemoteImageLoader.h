@@ -15,12 +15,15 @@
 // - otherwise the disk cache file (named by a hash of the URL) is read and decoded off the
 //   main thread, and failing that the picture is fetched through the application's HTTP client
 //   and decoded off the main thread; the picture is then set on the main thread;
+// - disk reads and decodes run in a lane of the loader's own, two at a time (Scheduler::lane);
 // - views asking for the same URL at the same time share one fetch;
 // - a newer load for the same view cancels the earlier one: the earlier picture never reaches
 //   the view, nor does any picture once the view is gone;
 // - decoded pictures are bounded: larger ones are scaled down, keeping their aspect ratio;
 // - a picture that does not decode whole (cut short) fails like a missing one: the view keeps
 //   its placeholder, and neither cache keeps it;
+// - so does a picture whose header declares more than one decode may cost (PictureBudget):
+//   it is never decoded, and a file of the disk cache that holds one is removed;
 // - a fetched answer larger than the picture limit of the HTTP client fails like a missing one;
 // - the disk cache folder and its files are readable by the user alone.
 // URLs are never logged. May be called from any thread: a call from another thread goes to the
@@ -86,7 +89,9 @@ public:
     // Whether `url` is an absolute http or https URL with a host.
     static bool isLoadableUrl(const QString& url);
     // The picture in `bytes`, scaled down to at most `maxPixelCount` pixels; null when the bytes
-    // hold no readable picture, or only part of one (a picture cut short).
+    // hold no readable picture, only part of one (a picture cut short), or one past the
+    // decoding budget. Qt's allocation limit for readers is left as it is: making a loader
+    // sets it.
     static QImage decode(const QByteArray& bytes, qint64 maxPixelCount);
 
 private:
