@@ -32,17 +32,20 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("quillora"));
 
     const QStringList arguments = QApplication::arguments();
-    auto settings = std::make_shared<Settings>(Settings::pathFromArguments(arguments));
+    const Settings::FileChoice settingsFile = Settings::fileFromArguments(arguments);
+    auto settings = std::make_shared<Settings>(settingsFile.path);
     const QString entryPath = UrlEntry::socketPath(AppEnvironment::dataDirectory(*settings));
     const QString openedUrl = UrlEntry::urlArgument(arguments);
-    // A second start that carries a URL hands it to the running client and ends.
+    // A second start that carries a URL hands it to the running client and ends. It needs no
+    // settings of its own beyond where the socket lives, so it does so also when its settings
+    // file cannot be read (the socket is then looked for where empty settings put it).
     if (!openedUrl.isEmpty() && UrlEntry::sendToRunningClient(entryPath, openedUrl))
         return 0;
 
-    // Without its resources the client would sign in to a blank window: it ends here instead,
-    // before any window.
+    // Without its resources the client would sign in to a blank window, without its settings
+    // file to nowhere: it ends here instead, before any window.
     ScreenCatalog::registerAll();
-    if (!ResourceCheck::usable(Resources(Resources::locateDefault())))
+    if (!ResourceCheck::usable(Resources(Resources::locateDefault())) || !ResourceCheck::readable(settingsFile))
         return 1;
 
     // Start-up timing for the benchmark: quit once the chosen first screen is painted.

@@ -1,25 +1,30 @@
 // The client as a process, started the way the start-up benchmark or a desktop launcher starts
 // it: it reaches its first screen, paints it and ends, also while that screen's requests are on
 // their way; it finds its resources wherever it is started from, and ends before any window
-// without them.
+// without them or without a settings file it can read.
+#include "app/UrlEntry.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/UserDefaults.h"
 #include "support/FakeApiServer.h"
 #include "support/ProcessRun.h"
 #include "support/TestCertificates.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -225,6 +230,102 @@ TEST_F(ClientResourcesTest, WithoutAUsableResourceFolderItEndsBeforeAnyWindowAnd
         // The launch never ran: the stored token went nowhere.
         EXPECT_EQ(m_server.requestCount(path("v3/vkt/login")), 0);
     }
+}
+
+// A settings file that is not there or cannot be read: the client would start with empty
+// settings and the shared data folder, and sign in to nowhere.
+TEST_F(ClientResourcesTest, WithoutAReadableSettingsFileItEndsBeforeAnyWindowAndNamesTheFile)
+{
+    // A resource folder that passes its own check and has no settings file.
+    const QString bareResources = folder("bare-resources");
+    ASSERT_TRUE(PlistFile::write(bareResources + "/MyTabBar.plist",
+                                 QVariantList{QVariantMap{{"className", "HomePageViewController"}, {"title", "首页"},
+                                                          {"image1", "tab_home"}, {"image2", "tab_home_selected"}}}));
+    const QString missing = m_dir.filePath("no-such.ini");
+    const QString aFolder = folder("a-folder.ini");
+
+    struct Case {
+        QString name;
+        QStringList arguments;
+        QList<QPair<QString, QString>> environment;
+        QString file;  // the file the line names
+        QString namer;  // who named it, as the line says
+    };
+    QList<Case> cases{
+        {"--config names a file that is not there", {"--config", missing}, {}, missing, "--config"},
+        {"QUILLORA_CONFIG names a file that is not there", {}, {{"QUILLORA_CONFIG", missing}}, missing,
+         "QUILLORA_CONFIG"},
+        {"--config names a folder", {"--config=" + aFolder}, {}, aFolder, "--config"},
+        {"--config names no file", {"--config"}, {}, "", "--config"},
+        {"the resource folder has no local.ini", {}, {{"QUILLORA_RESOURCES", bareResources}},
+         bareResources + "/local.ini", "resource folder"},
+    };
+    // A file this user may not read; one who reads every file (root) reads it all the same.
+    const QString locked = writeProfile();
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::Permissions()));
+    if (QFile probe(locked); !probe.open(QIODevice::ReadOnly))
+        cases.append({"--config names a file this user may not read", {"--config", locked}, {}, locked, "--config"});
+    else
+        std::printf("note: this user reads a file of mode 000, so that case is left out\n");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        // A home of its own: the shared data folder empty settings lead to is not the person's.
+        QList<QPair<QString, QString>> environment{{"QUILLORA_CONFIG", ""}, {"HOME", folder("home")}};
+        environment += c.environment;
+        const ProcessRun client = ProcessRun::toEnd(QStringLiteral(QUILLORA_CLIENT),
+                                                    c.arguments + QStringList{"--exit-when-shown", "signin"}, 10000,
+                                                    {folder("elsewhere"), environment});
+        ASSERT_TRUE(client.inTime) << "the client did not end";
+        EXPECT_EQ(client.exitCode, 1) << client.out.toStdString();
+        EXPECT_FALSE(client.out.contains("first paint")) << "a window was shown";
+        const QStringList lines = client.err.split('\n').filter("quillora cannot start: ");
+        ASSERT_EQ(lines.size(), 1) << client.err.toStdString();
+        EXPECT_TRUE(lines.front().contains(c.file + ' ')) << "the file is named: " << client.err.toStdString();
+        EXPECT_TRUE(lines.front().contains(c.namer)) << "and who named it: " << client.err.toStdString();
+    }
+}
+
+// A second start that only hands a URL to the running client needs none of its settings: it
+// does so also with a settings file that is not there, and ends.
+TEST_F(ClientResourcesTest, ASecondStartWithoutItsSettingsFileStillHandsItsUrlOver)
+{
+    // The running client's end of the URL entry, in a runtime folder only this user enters.
+    const QString runtime = folder("runtime");
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    const QString socketPath = UrlEntry::socketPath(dataDir());
+    qputenv("XDG_RUNTIME_DIR", ownRuntime);
+    ASSERT_TRUE(socketPath.startsWith(runtime + '/'));
+    QLocalServer entry;
+    ASSERT_TRUE(entry.listen(socketPath));
+    QStringList received;
+    QObject::connect(&entry, &QLocalServer::newConnection, [&] {
+        QLocalSocket* socket = entry.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, &received] {
+            if (!socket->canReadLine())
+                return;
+            received << QString::fromUtf8(socket->readLine()).trimmed();
+            socket->write("ok\n");
+            socket->flush();
+        });
+    });
+
+    const QString url = "wxd930ea5d5a258f4f://pay/?ret=0";
+    QProcess second;
+    ProcessSetup{folder("elsewhere"), {{"XDG_RUNTIME_DIR", runtime}, {"QUILLORA_CONFIG", ""}}}.applyTo(second);
+    second.start(QStringLiteral(QUILLORA_CLIENT), {"--config", m_dir.filePath("no-such.ini"), url});
+    ASSERT_TRUE(second.waitForStarted());
+    // The entry answers on this thread's event loop while the second start waits for it.
+    const QDeadlineTimer deadline(10000);
+    while (second.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        second.waitForFinished(20);
+    }
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start did not end";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(received, QStringList{url});
 }
 
 // An answer that reaches the main thread's queue as the client ends holds its screen; dropped

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 QString writeIni(const QTemporaryDir& dir, const QByteArray& text)
@@ -44,12 +45,19 @@ TEST(SettingsTest, ReadsKeysAndResolvesPaths)
 
 TEST(SettingsTest, ConfigFileChoice)
 {
+    using Origin = Settings::Origin;
+    auto chosen = [](const QStringList& arguments) {
+        const Settings::FileChoice choice = Settings::fileFromArguments(arguments);
+        return std::pair(choice.path, choice.origin);
+    };
     qputenv("QUILLORA_CONFIG", "/from/env.ini");
-    EXPECT_EQ(Settings::pathFromArguments({"quillora", "--config", "/from/arg.ini"}), "/from/arg.ini");
-    EXPECT_EQ(Settings::pathFromArguments({"quillora", "--config=/x.ini"}), "/x.ini");
-    EXPECT_EQ(Settings::pathFromArguments({"quillora"}), "/from/env.ini");
+    EXPECT_EQ(chosen({"quillora", "--config", "/from/arg.ini"}), std::pair(QString("/from/arg.ini"), Origin::Argument));
+    EXPECT_EQ(chosen({"quillora", "--config=/x.ini"}), std::pair(QString("/x.ini"), Origin::Argument));
+    // A --config without its file is the choice of no file, not the next one down.
+    EXPECT_EQ(chosen({"quillora", "--config"}), std::pair(QString(), Origin::Argument));
+    EXPECT_EQ(chosen({"quillora"}), std::pair(QString("/from/env.ini"), Origin::Environment));
     qunsetenv("QUILLORA_CONFIG");
-    EXPECT_EQ(Settings::pathFromArguments({"quillora"}), Resources::locateDefault() + "/local.ini")
+    EXPECT_EQ(chosen({"quillora"}), std::pair(Resources::locateDefault() + "/local.ini", Origin::ResourceFolder))
         << "the resource folder's own profile";
 }
 
@@ -66,7 +74,7 @@ TEST(ResourcesTest, TheFolderIsTheOneQuilloraResourcesNamesElseTheBuiltOne)
     qunsetenv("QUILLORA_RESOURCES");
     EXPECT_EQ(Resources::locateDefault(), QDir(QStringLiteral(QUILLORA_RESOURCES_DIR)).absolutePath());
     EXPECT_TRUE(QFileInfo::exists(Resources::locateDefault() + "/MyTabBar.plist"));
-    EXPECT_TRUE(QFileInfo::exists(Settings::pathFromArguments({"quillora"})));
+    EXPECT_TRUE(QFileInfo::exists(Settings::fileFromArguments({"quillora"}).path));
     qputenv("QUILLORA_RESOURCES", "mine/../resources");
     EXPECT_EQ(Resources::locateDefault(), QDir(elsewhere.path()).absoluteFilePath("resources"));
 

@@ -1,5 +1,7 @@
 #include "ScreenWalker.h"
 
+#include "StubHostile.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
@@ -25,9 +27,16 @@
 
 namespace {
 
-// How long a settle waits for the answers in flight (the hostile stub's slowest answer takes a
-// few hundred milliseconds), and how far it lets the clock run once they are in.
-constexpr qint64 kAnswerWaitMs = 8000;
+// How long a settle waits while nothing in flight ends, before it counts what is left as never
+// answered: as long as the client itself lets a request go on against this stub. The hostile
+// stub holds an answer for StubHostile::kLongestDelayMs at most, then sends it whole or drops
+// the connection (it never trickles, which only the client's overall deadline would end); an
+// answer that never comes ends with the client's silence time-out. Background work (a picture
+// decoded) has no deadline of its own; its pixel budget keeps it near a second on an idle
+// machine, and a few times that on a busy one, far within this. A settle returns as soon as
+// everything is in, so the wait costs nothing while the walk holds.
+constexpr qint64 kAnswerWaitMs = HttpClient::kTimeoutMs + StubHostile::kLongestDelayMs;
+// How far a settle lets the clock run once everything is in.
 constexpr double kClockStep = 0.25;
 constexpr double kClockSeconds = 2.5;
 constexpr int kMostFields = 4;
@@ -132,21 +141,30 @@ void ScreenWalker::pump()
 
 void ScreenWalker::settle()
 {
-    QElapsedTimer wall;
-    wall.start();
     double advanced = 0;
     int quiet = 0;
+    // How long the work in flight has gone without growing less. A request whose answer starts
+    // the next piece of work (its picture's decode, the next request) hands its place on, so a
+    // short chain counts as one; the chains here are two or three links long.
+    QElapsedTimer sinceLess;
+    int wasWaiting = 0;
     while (true) {
         pump();
-        if (const int waiting = m_inFlight(); waiting > 0) {
+        // Once a settle has given up on a request, the walk has failed: the later ones do not
+        // wait for it again, so that the test ends with its trail rather than at its time limit.
+        if (const int waiting = m_unanswered > 0 ? 0 : m_inFlight(); waiting > 0) {
             quiet = 0;
-            if (wall.elapsed() > kAnswerWaitMs) {
-                m_unanswered = std::max(m_unanswered, waiting);
+            if (waiting < wasWaiting || wasWaiting == 0)
+                sinceLess.start();
+            wasWaiting = waiting;
+            if (sinceLess.elapsed() > kAnswerWaitMs) {
+                m_unanswered = waiting;
                 m_trail << QStringLiteral("  %1 requests still unanswered").arg(waiting);
                 return;
             }
             continue;
         }
+        wasWaiting = 0;
         if (++quiet < 3)
             continue;
         if (const int widgets = int(m_window.findChildren<QWidget*>().size()); widgets > m_mostWidgets) {

@@ -25,8 +25,9 @@ public:
     ScreenWalker(Window& window, ScreenDriver& driver, VirtualScheduler& scheduler, std::function<int()> inFlight,
                  quint64 seed);
 
-    // Lets the requests in flight be answered (and those their answers start), and the clock
-    // run on long enough for toasts to go and for the pushes and pops that follow them.
+    // Lets the requests in flight be answered (and those their answers start), as long as the
+    // client's own time-outs let them go on, and the clock run on long enough for toasts to go
+    // and for the pushes and pops that follow them.
     void settle();
     // Types into the screen's fields, then taps up to `taps` things, each followed by settle().
     // Ends early once the screen has left the window.
@@ -47,7 +48,7 @@ public:
     // widget per item of a server list shows there, whatever the machine's speed.
     int mostWidgets() const { return m_mostWidgets; }
     QString mostWidgetsStep() const { return m_mostWidgetsStep; }
-    // Requests still unanswered when a settle gave up waiting.
+    // Requests still unanswered when a settle gave up waiting; later settles wait for none.
     int unanswered() const { return m_unanswered; }
 
 private:

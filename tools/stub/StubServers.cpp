@@ -129,6 +129,13 @@ int StubServers::dnsPort() const
 
 bool StubServers::start(int apiPort, int storePort, int dnsPort)
 {
+    // A certificate that cannot be read ends the start before any port is taken.
+    m_apiServer = std::make_unique<httplib::SSLServer>(m_options.certificateFile.toLocal8Bit().constData(),
+                                                       m_options.keyFile.toLocal8Bit().constData());
+    m_storeServer = std::make_unique<httplib::Server>();
+    if (!m_apiServer->is_valid())
+        return false;
+
     if (dnsPort >= 0) {
         try {
             m_dns = std::make_unique<StubDns>(static_cast<quint16>(dnsPort));
@@ -138,12 +145,6 @@ bool StubServers::start(int apiPort, int storePort, int dnsPort)
         for (const QString& name : dnsNames())
             m_dns->setAddresses(name, {QStringLiteral("127.0.0.1")});
     }
-
-    m_apiServer = std::make_unique<httplib::SSLServer>(m_options.certificateFile.toLocal8Bit().constData(),
-                                                       m_options.keyFile.toLocal8Bit().constData());
-    m_storeServer = std::make_unique<httplib::Server>();
-    if (!m_apiServer->is_valid())
-        return false;
 
     const bool log = m_options.log;
     auto serveApi = [this, log](const httplib::Request& request, httplib::Response& response) {

@@ -1,13 +1,13 @@
 // quillora-stub: the local API server, picture store and DNS server, for running the client on
 // this machine. Ctrl-C stops it. With --hostile SEED every answer is mutated the way a broken or
-// hostile server answers, the same way for the same seed.
+// hostile server answers, the same way for the same seed. --help lists the options.
+#include "StubOptions.h"
 #include "StubServers.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <csignal>
-#include <optional>
 #include <cstdio>
 
 namespace {
@@ -20,37 +20,29 @@ void stopAll(int)
         g_servers->requestStop();
 }
 
-QString option(const QStringList& args, const QString& name, const QString& fallback)
-{
-    const auto at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    std::optional<quint64> hostileSeed;
-    if (args.contains("--hostile")) {
-        bool ok = false;
-        hostileSeed = option(args, "--hostile", QString()).toULongLong(&ok);
-        if (!ok) {
-            std::fprintf(stderr, "quillora-stub: --hostile needs a seed (a whole number)\n");
-            return 2;
-        }
+    // The whole command line is read before any port is bound or any file is read.
+    const StubOptions::Reading reading = StubOptions::read(app.arguments().mid(1));
+    if (reading.ask == StubOptions::Reading::Ask::Help) {
+        std::fputs(qPrintable(StubOptions::help()), stdout);
+        return 0;
     }
-    StubServers servers({option(args, "--cert", "server.pem"), option(args, "--key", "server.key"),
-                         option(args, "--answers", "answers.json"), option(args, "--data", "stub-data"), true,
-                         hostileSeed});
-    if (!servers.start(option(args, "--api-port", "8443").toInt(), option(args, "--store-port", "8081").toInt(),
-                       option(args, "--dns-port", "5353").toInt())) {
+    if (reading.ask == StubOptions::Reading::Ask::Error) {
+        std::fprintf(stderr, "quillora-stub: %s\n", qPrintable(reading.error));
+        return 2;
+    }
+    const StubOptions& options = reading.options;
+    StubServers servers({options.certificateFile, options.keyFile, options.answersFile, options.dataDir, true,
+                         options.hostileSeed});
+    if (!servers.start(options.apiPort, options.storePort, options.dnsPort)) {
         std::fprintf(stderr,
                      "quillora-stub: cannot start: the certificate or its key cannot be read, or one of the "
-                     "ports is taken (API %s, pictures %s, DNS %s)\n",
-                     qPrintable(option(args, "--api-port", "8443")), qPrintable(option(args, "--store-port", "8081")),
-                     qPrintable(option(args, "--dns-port", "5353")));
+                     "ports is taken (API %d, pictures %d, DNS %d)\n",
+                     options.apiPort, options.storePort, options.dnsPort);
         return 1;
     }
     g_servers = &servers;
@@ -60,8 +52,9 @@ int main(int argc, char** argv)
                 "DNS 127.0.0.1:%d (%s)\n",
                 servers.apiPort(), servers.storePort(), servers.dnsPort(),
                 qPrintable(StubServers::dnsNames().join(", ")));
-    if (hostileSeed)
-        std::printf("quillora-stub: hostile answers, seed %llu\n", static_cast<unsigned long long>(*hostileSeed));
+    if (options.hostileSeed)
+        std::printf("quillora-stub: hostile answers, seed %llu\n",
+                    static_cast<unsigned long long>(*options.hostileSeed));
     std::fflush(stdout);
     servers.wait();
     return 0;

@@ -20,23 +20,24 @@ Settings::Settings(const QString& iniPath)
     : m_path(QFileInfo(iniPath).absoluteFilePath())
     , m_folder(QFileInfo(iniPath).absolutePath())
 {
+    if (iniPath.isEmpty())
+        return;
     QSettings ini(iniPath, QSettings::IniFormat);
     for (const auto& key : ini.allKeys())
         m_values.insert(key, ini.value(key));
 }
 
-QString Settings::pathFromArguments(const QStringList& arguments)
+Settings::FileChoice Settings::fileFromArguments(const QStringList& arguments)
 {
-    const auto at = arguments.indexOf(QStringLiteral("--config"));
-    if (at >= 0 && at + 1 < arguments.size())
-        return arguments.at(at + 1);
+    if (const auto at = arguments.indexOf(QStringLiteral("--config")); at >= 0)
+        return {arguments.value(at + 1), Origin::Argument};
     for (const auto& arg : arguments)
         if (arg.startsWith(QStringLiteral("--config=")))
-            return arg.mid(9);
+            return {arg.mid(9), Origin::Argument};
     const QString fromEnv = qEnvironmentVariable("QUILLORA_CONFIG");
     if (!fromEnv.isEmpty())
-        return fromEnv;
-    return Resources::locateDefault() + QStringLiteral("/local.ini");
+        return {fromEnv, Origin::Environment};
+    return {Resources::locateDefault() + QStringLiteral("/local.ini"), Origin::ResourceFolder};
 }
 
 QString Settings::string(const QString& key, const QString& fallback) const

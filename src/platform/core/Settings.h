@@ -13,9 +13,16 @@ public:
     Settings() = default;
     explicit Settings(const QString& iniPath);
 
-    // The file named by --config FILE, else by QUILLORA_CONFIG, else local.ini of the resource
-    // folder (Resources::locateDefault).
-    static QString pathFromArguments(const QStringList& arguments);
+    // Where the settings file was named.
+    enum class Origin { Argument, Environment, ResourceFolder };
+    struct FileChoice {
+        QString path;  // empty when --config names nothing
+        Origin origin = Origin::ResourceFolder;
+    };
+    // The file named by --config FILE (or --config=FILE), else by QUILLORA_CONFIG, else local.ini
+    // of the resource folder (Resources::locateDefault). A --config that ends the arguments still
+    // counts as the choice, of no file.
+    static FileChoice fileFromArguments(const QStringList& arguments);
 
     QString filePath() const { return m_path; }
     bool contains(const QString& key) const { return m_values.contains(key); }

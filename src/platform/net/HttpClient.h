@@ -70,11 +70,16 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
     using ResultHandler = std::function<void(const HttpResult&)>;
 
+    // The longest silence, as the platform client's default, and the longest a request may
+    // take in all, unless the options say otherwise.
+    static constexpr int kTimeoutMs = 60'000;
+    static constexpr int kDeadlineMs = 300'000;
+
     struct Options {
         QString apiHost;          // the name certificates are checked against for address URLs
         QString caBundlePath;     // optional PEM file whose roots are trusted too
-        int timeoutMs = 60'000;   // the longest silence, as the platform client's default
-        int deadlineMs = 300'000; // the longest a request may take in all
+        int timeoutMs = kTimeoutMs;
+        int deadlineMs = kDeadlineMs;
         qint64 jsonLimitBytes = 1LL << 20;      // 1 MiB
         qint64 pictureLimitBytes = 10LL << 20;  // 10 MiB
         // Sees every request where it starts, before anything else happens to it, and gives
