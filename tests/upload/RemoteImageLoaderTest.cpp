@@ -582,7 +582,10 @@ TEST_F(RemoteImageLoaderTest, PicturesPastTheDecodingBudgetAreRefused)
          jpegDeclaring(4096, 4096, JpegScans::Progressive, JpegColour::FullColour), {}},
         {"JPEG 4096 x 4096 with colour at full resolution, a scan for each component",
          jpegDeclaring(4096, 4096, JpegScans::Separate, JpegColour::FullColour), {}},
-        {"baseline JPEG 8000 x 6000", jpegDeclaring(8000, 6000, JpegScans::Baseline, JpegColour::HalfColour), {}},
+        {"baseline JPEG 8194 x 8192", jpegDeclaring(8194, 8192, JpegScans::Baseline, JpegColour::HalfColour), {}},
+        {"baseline JPEG 6001 x 4000, whose sides do not halve",
+         jpegDeclaring(6001, 4000, JpegScans::Baseline, JpegColour::HalfColour), {}},
+        {"progressive JPEG 8064 x 6048", jpegDeclaring(8064, 6048, JpegScans::Progressive, JpegColour::HalfColour), {}},
         {"run-length BMP 5000 x 5000", bmpRunLength(5000, 5000), {}},
 
         {"camera JPEG 4000 x 3000", CraftedPictures::encoded(photo, "jpeg"), {4000, 3000}},
@@ -593,6 +596,10 @@ TEST_F(RemoteImageLoaderTest, PicturesPastTheDecodingBudgetAreRefused)
         {"PNG 4096 x 4096 of 16-bit RGBA", pngOfZeros(4096, 4096, 6, 16), {4096, 4096}},
         {"GIF of a 4096 x 4096 screen", gifWithScreen(4096, 4096), {4096, 4096}},
         {"run-length BMP 4096 x 4096", bmpRunLength(4096, 4096), {4096, 4096}},
+        // Phone photos past 4096 x 4096 decode at half their sides.
+        {"baseline JPEG 8064 x 6048", jpegDeclaring(8064, 6048, JpegScans::Baseline, JpegColour::HalfColour), {4032, 3024}},
+        {"baseline JPEG 8192 x 8192", jpegDeclaring(8192, 8192, JpegScans::Baseline, JpegColour::HalfColour), {4096, 4096}},
+        {"progressive JPEG 6000 x 4000", jpegDeclaring(6000, 4000, JpegScans::Progressive, JpegColour::HalfColour), {3000, 2000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -198,12 +198,20 @@ QImage RemoteImageLoader::decode(const QByteArray& bytes, qint64 maxPixelCount)
     const std::optional<PictureHeader> header = PictureHeader::read(bytes, format);
     if (!header)
         return {};
-    if (!PictureBudget::allows(*header)) {
+    const int divisor = PictureBudget::sideDivisor(*header, format);
+    if (divisor == 0) {
         qCInfo(lcImages).nospace() << "refused a picture of " << header->width << " x " << header->height
                                    << " pixels past the decoding budget";
         return {};
     }
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    if (divisor > 1) {
+        // Divided by the decoder itself, to exactly this size: no larger picture is ever made.
+        if (size != QSize(int(header->width), int(header->height)))
+            return {};
+        size /= divisor;
+        reader.setScaledSize(size);
+    }
     if (size.isValid() && !size.isEmpty()) {
         if (const auto bounded = boundedSize(size, maxPixelCount))
             reader.setScaledSize(*bounded);
