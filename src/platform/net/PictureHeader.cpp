@@ -1,6 +1,7 @@
 #include "platform/net/PictureHeader.h"
 
 #include "platform/core/BigEndianBytes.h"
+#include "platform/net/PictureBlocks.h"
 
 #include <QtEndian>
 
@@ -61,118 +62,75 @@ std::optional<PictureHeader> jpeg(const QByteArray& bytes)
     bool progressive = false;
     std::array<Component, 255> components{};
     int componentCount = 0;
-    // The marker segments after the start of image, up to the first scan.
-    qsizetype at = 2;
-    while (at <= bytes.size() - 4) {
-        if (quint8(bytes.at(at)) != 0xFF)
-            return std::nullopt;
-        const quint8 marker = quint8(bytes.at(at + 1));
-        if (marker == 0xFF) {  // a fill byte
-            ++at;
-            continue;
-        }
-        if (marker == 0xD9)  // the end before any scan
-            return std::nullopt;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a segment
-            at += 2;
-            continue;
-        }
-        const qsizetype length = BigEndianBytes::read16(bytes, at + 2).value_or(0);
-        if (length < 2 || length > bytes.size() - at - 2)
-            return std::nullopt;
-        const qsizetype segment = at + 4;
+    const auto segment = [&](quint8 marker, qsizetype contents, qsizetype length) {
         // The frame headers: SOF0 to SOF15 but for DHT (C4), JPG (C8) and DAC (CC).
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
             if (header)  // a second frame header: no decoder reads on
-                return std::nullopt;
+                return false;
             // Precision, height, width, the number of components, then three bytes for each.
-            if (length < 8)
-                return std::nullopt;
-            componentCount = quint8(bytes.at(segment + 5));
-            if (componentCount == 0 || length < 8 + 3 * componentCount)
-                return std::nullopt;
+            if (length < 6)
+                return false;
+            componentCount = quint8(bytes.at(contents + 5));
+            if (componentCount == 0 || length < 6 + 3 * componentCount)
+                return false;
             // A height of 0 is given later, by a DNL marker, which the decoder does not take.
-            header = sized(BigEndianBytes::read16(bytes, segment + 3).value_or(0),
-                           BigEndianBytes::read16(bytes, segment + 1).value_or(0));
+            header = sized(BigEndianBytes::read16(bytes, contents + 3).value_or(0),
+                           BigEndianBytes::read16(bytes, contents + 1).value_or(0));
             if (!header)
-                return std::nullopt;
+                return false;
             for (int i = 0; i < componentCount; ++i) {
-                const quint8 sampling = quint8(bytes.at(segment + 6 + 3 * i + 1));
+                const quint8 sampling = quint8(bytes.at(contents + 6 + 3 * i + 1));
                 components[i] = {sampling >> 4, sampling & 15};
                 if (components[i].horizontal < 1 || components[i].horizontal > 4
                     || components[i].vertical < 1 || components[i].vertical > 4)
-                    return std::nullopt;
+                    return false;
             }
             progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
         }
-        if (marker == 0xDA) {  // the first scan: the frame header must have come
-            if (!header || length < 3)
-                return std::nullopt;
-            const int scanComponents = quint8(bytes.at(segment));
-            // The decoder keeps every coefficient until the last scan when there is more than
-            // one: a progressive picture, or one whose components come in scans of their own.
-            if (progressive || scanComponents < componentCount) {
-                int maxHorizontal = 1;
-                int maxVertical = 1;
-                for (int i = 0; i < componentCount; ++i) {
-                    maxHorizontal = std::max(maxHorizontal, components[i].horizontal);
-                    maxVertical = std::max(maxVertical, components[i].vertical);
-                }
-                qint64 coefficients = 0;
-                for (int i = 0; i < componentCount; ++i) {
-                    const Component& c = components[i];
-                    const qint64 blocksWide = (header->width * c.horizontal + 8 * maxHorizontal - 1) / (8 * maxHorizontal);
-                    const qint64 blocksHigh = (header->height * c.vertical + 8 * maxVertical - 1) / (8 * maxVertical);
-                    coefficients += roundedUp(blocksWide, c.horizontal) * roundedUp(blocksHigh, c.vertical) * 64;
-                }
-                header->heldCoefficients = coefficients;
+        if (marker != 0xDA)
+            return true;
+        // The first scan: the frame header must have come.
+        if (!header || length < 1)
+            return false;
+        const int scanComponents = quint8(bytes.at(contents));
+        // The decoder keeps every coefficient until the last scan when there is more than one:
+        // a progressive picture, or one whose components come in scans of their own.
+        if (progressive || scanComponents < componentCount) {
+            int maxHorizontal = 1;
+            int maxVertical = 1;
+            for (int i = 0; i < componentCount; ++i) {
+                maxHorizontal = std::max(maxHorizontal, components[i].horizontal);
+                maxVertical = std::max(maxVertical, components[i].vertical);
             }
-            return header;
+            qint64 coefficients = 0;
+            for (int i = 0; i < componentCount; ++i) {
+                const Component& c = components[i];
+                const qint64 blocksWide = (header->width * c.horizontal + 8 * maxHorizontal - 1) / (8 * maxHorizontal);
+                const qint64 blocksHigh = (header->height * c.vertical + 8 * maxVertical - 1) / (8 * maxVertical);
+                coefficients += roundedUp(blocksWide, c.horizontal) * roundedUp(blocksHigh, c.vertical) * 64;
+            }
+            header->heldCoefficients = coefficients;
         }
-        at += 2 + length;
-    }
-    return std::nullopt;
-}
-
-// Past a run of data sub-blocks (a size byte, that many bytes, and a zero size at the end);
-// -1 when the bytes end first.
-qsizetype afterSubBlocks(const QByteArray& bytes, qsizetype at)
-{
-    while (at < bytes.size()) {
-        const quint8 size = quint8(bytes.at(at));
-        at += 1 + size;
-        if (size == 0)
-            return at;
-    }
-    return -1;
+        return true;
+    };
+    if (PictureBlocks::jpegFirstScan(bytes, segment) < 0)
+        return std::nullopt;
+    return header;
 }
 
 std::optional<PictureHeader> gif(const QByteArray& bytes)
 {
-    // The header, then the logical screen descriptor: width, height, flags; then the global
-    // colour table if any, and blocks up to the trailer.
+    // The logical screen descriptor's width and height, then every image's place on the screen:
+    // left, top, width and height after its separator.
     constexpr qsizetype kScreen = 13;
     if (bytes.size() < kScreen)
         return std::nullopt;
     qint64 width = littleEndian16(bytes, 6).value_or(0);
     qint64 height = littleEndian16(bytes, 8).value_or(0);
-    const quint8 screenFlags = quint8(bytes.at(10));
-    qsizetype at = kScreen + ((screenFlags & 0x80) ? 3 * (qsizetype(2) << (screenFlags & 7)) : 0);
-    while (at >= 0 && at < bytes.size()) {
-        const quint8 block = quint8(bytes.at(at));
-        if (block == 0x21) {  // an extension: its label, then sub-blocks
-            at = afterSubBlocks(bytes, at + 2);
-        } else if (block == 0x2C) {  // an image: left, top, width, height, flags
-            if (at + 10 > bytes.size())
-                break;
-            width = std::max<qint64>(width, qint64(*littleEndian16(bytes, at + 1)) + *littleEndian16(bytes, at + 5));
-            height = std::max<qint64>(height, qint64(*littleEndian16(bytes, at + 3)) + *littleEndian16(bytes, at + 7));
-            const quint8 imageFlags = quint8(bytes.at(at + 9));
-            at = afterSubBlocks(bytes, at + 10 + ((imageFlags & 0x80) ? 3 * (qsizetype(2) << (imageFlags & 7)) : 0) + 1);
-        } else {  // the trailer, or not a block
-            break;
-        }
-    }
+    PictureBlocks::gifBlocks(bytes, [&](qsizetype at) {
+        width = std::max<qint64>(width, qint64(*littleEndian16(bytes, at + 1)) + *littleEndian16(bytes, at + 5));
+        height = std::max<qint64>(height, qint64(*littleEndian16(bytes, at + 3)) + *littleEndian16(bytes, at + 7));
+    });
     return sized(width, height);
 }
 
