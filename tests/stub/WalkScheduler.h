@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/core/Scheduler.h"
-#include "platform/core/WorkLane.h"
 #include "support/VirtualScheduler.h"
+#include "support/WorkerScheduler.h"
 
 #include <QThreadPool>
 
@@ -14,14 +13,11 @@
 // decoded in the background does not count as time the screen was frozen, and work that ends
 // on another thread ends there. Lanes run on that pool too. It counts the background tasks
 // still running.
-class WalkScheduler final : public Scheduler {
+class WalkScheduler final : public WorkerScheduler {
 public:
-    explicit WalkScheduler(std::shared_ptr<VirtualScheduler> time) : m_time(std::move(time)) {}
+    explicit WalkScheduler(std::shared_ptr<VirtualScheduler> time) : WorkerScheduler(std::move(time)) {}
     ~WalkScheduler() override { m_pool.waitForDone(); }
 
-    std::shared_ptr<TimerHandle> after(double seconds, Task task) override { return m_time->after(seconds, std::move(task)); }
-    std::shared_ptr<TimerHandle> every(double seconds, Task task) override { return m_time->every(seconds, std::move(task)); }
-    void main(Task task) override { m_time->main(std::move(task)); }
     void background(Task task) override
     {
         ++*m_running;
@@ -31,16 +27,10 @@ public:
         });
     }
 
-    std::shared_ptr<WorkLane> lane(int width) override
-    {
-        return std::make_shared<WorkLane>(width, [this](Task task) { background(std::move(task)); });
-    }
-
     int backgroundRunning() const { return m_running->load(); }
     void waitForBackground() { m_pool.waitForDone(); }
 
 private:
-    std::shared_ptr<VirtualScheduler> m_time;
     std::shared_ptr<std::atomic<int>> m_running = std::make_shared<std::atomic<int>>(0);
     QThreadPool m_pool;
 };

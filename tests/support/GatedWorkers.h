@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/core/Scheduler.h"
-#include "platform/core/WorkLane.h"
+#include "support/WorkerScheduler.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,10 +15,10 @@
 // workers at once; it counts them, and the most handed over and not yet ended at one time. A
 // lane's tasks go to such workers too, each worker taking the lane's waiting tasks after its
 // own.
-class GatedWorkers final : public Scheduler {
+class GatedWorkers final : public WorkerScheduler {
 public:
     explicit GatedWorkers(std::shared_ptr<Scheduler> wrapped)
-        : m_wrapped(std::move(wrapped))
+        : WorkerScheduler(std::move(wrapped))
     {
     }
     ~GatedWorkers() override
@@ -32,14 +31,6 @@ public:
         }
         for (std::thread& thread : threads)
             thread.join();
-    }
-
-    std::shared_ptr<TimerHandle> after(double seconds, Task task) override { return m_wrapped->after(seconds, std::move(task)); }
-    std::shared_ptr<TimerHandle> every(double seconds, Task task) override { return m_wrapped->every(seconds, std::move(task)); }
-    void main(Task task) override { m_wrapped->main(std::move(task)); }
-    std::shared_ptr<WorkLane> lane(int width) override
-    {
-        return std::make_shared<WorkLane>(width, [this](Task task) { background(std::move(task)); });
     }
 
     void background(Task task) override
@@ -81,7 +72,6 @@ public:
     }
 
 private:
-    std::shared_ptr<Scheduler> m_wrapped;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::thread> m_threads;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/core/Scheduler.h"
-#include "platform/core/WorkLane.h"
+#include "support/WorkerScheduler.h"
 
 #include <condition_variable>
 #include <memory>
@@ -14,22 +13,13 @@
 // the task captured, after the task has run, until finish(): a test can make the worker the
 // last to let go of what a task holds. A lane's tasks run on such workers too, each worker
 // taking the lane's waiting tasks after its own.
-class HeldWorkers final : public Scheduler {
+class HeldWorkers final : public WorkerScheduler {
 public:
     explicit HeldWorkers(std::shared_ptr<Scheduler> wrapped)
-        : m_wrapped(std::move(wrapped))
+        : WorkerScheduler(std::move(wrapped))
     {
     }
     ~HeldWorkers() override { finish(); }
-
-    std::shared_ptr<TimerHandle> after(double seconds, Task task) override { return m_wrapped->after(seconds, std::move(task)); }
-    std::shared_ptr<TimerHandle> every(double seconds, Task task) override { return m_wrapped->every(seconds, std::move(task)); }
-    void main(Task task) override { m_wrapped->main(std::move(task)); }
-
-    std::shared_ptr<WorkLane> lane(int width) override
-    {
-        return std::make_shared<WorkLane>(width, [this](Task task) { background(std::move(task)); });
-    }
 
     void background(Task task) override
     {
@@ -67,7 +57,6 @@ public:
     }
 
 private:
-    std::shared_ptr<Scheduler> m_wrapped;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::thread> m_threads;
