@@ -88,6 +88,21 @@ protected:
         return outcome;
     }
 
+    // Shows the store's picture under `key` in a view: the load must fail, the view keep its
+    // placeholder, and neither cache keep anything for it.
+    void expectFailedAndUncached(const QString& key)
+    {
+        SCOPED_TRACE(key.toStdString());
+        const QString url = store().pictureUrl(key);
+        ImageView view;
+        auto outcome = show(view, url, placeholder());
+        ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
+        EXPECT_TRUE(outcome->completed.isNull());
+        EXPECT_EQ(colorOf(view.image()), QColor(Qt::green));
+        EXPECT_FALSE(QFileInfo::exists(loader().cacheFilePath(url)));
+        EXPECT_TRUE(loader().cachedImage(url).isNull());
+    }
+
     static QPixmap placeholder()
     {
         QPixmap pixmap(6, 6);
@@ -342,17 +357,8 @@ TEST_F(RemoteImageLoaderTest, FailedFetchesLeaveThePlaceholderAndCacheNothing)
     store().put("names-a-file.png", svgNaming(local));
     const QString cases[] = {"missing.png", "text.png",         "huge.png",        "huge-chunked.png",
                              "cut.png",     "cut.jpg",          "names-a-file.png"};
-    for (const QString& key : cases) {
-        SCOPED_TRACE(key.toStdString());
-        const QString url = store().pictureUrl(key);
-        ImageView view;
-        auto outcome = show(view, url, placeholder());
-        ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
-        EXPECT_TRUE(outcome->completed.isNull());
-        EXPECT_EQ(colorOf(view.image()), QColor(Qt::green));
-        EXPECT_FALSE(QFileInfo::exists(loader().cacheFilePath(url)));
-        EXPECT_TRUE(loader().cachedImage(url).isNull());
-    }
+    for (const QString& key : cases)
+        expectFailedAndUncached(key);
 }
 
 TEST_F(RemoteImageLoaderTest, ANewerLoadOnTheSameViewWins)
@@ -620,17 +626,8 @@ TEST_F(RemoteImageLoaderTest, PicturesPastTheBudgetAreNeitherShownNorCached)
     const QByteArray bomb = CraftedPictures::gifWithScreen(5790, 5790);
     store().put("zeros.png", CraftedPictures::pngOfZeros(20000, 20000));
     store().put("screen.gif", bomb);
-    for (const QString key : {"zeros.png", "screen.gif"}) {
-        SCOPED_TRACE(key.toStdString());
-        const QString url = store().pictureUrl(key);
-        ImageView view;
-        auto outcome = show(view, url, placeholder());
-        ASSERT_TRUE(waitFor([&] { return outcome->completions > 0; }));
-        EXPECT_TRUE(outcome->completed.isNull());
-        EXPECT_EQ(colorOf(view.image()), QColor(Qt::green));
-        EXPECT_FALSE(QFileInfo::exists(loader().cacheFilePath(url)));
-        EXPECT_TRUE(loader().cachedImage(url).isNull());
-    }
+    for (const QString key : {"zeros.png", "screen.gif"})
+        expectFailedAndUncached(key);
 
     // An older version kept the bomb for two URLs; the store now has a picture for one of them.
     const QString red = store().pictureUrl("red.png");
