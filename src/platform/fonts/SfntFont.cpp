@@ -60,6 +60,11 @@ void SfntFont::appendSearchFields(QByteArray& out, quint16 count, quint16 size)
     append16(out, quint16(count > power ? (count - power) * size : 0));
 }
 
+bool SfntFont::isFaceVersion(quint32 version)
+{
+    return version == kTrueType || version == kOpenTypeCff || version == kAppleTrueType;
+}
+
 std::optional<SfntFont> SfntFont::parse(const QByteArray& file)
 {
     if (file.size() < kHeaderSize)
@@ -67,7 +72,7 @@ std::optional<SfntFont> SfntFont::parse(const QByteArray& file)
     SfntFont font;
     font.m_file = file;
     font.m_version = read32(file, 0);
-    if (font.m_version != kTrueType && font.m_version != kOpenTypeCff && font.m_version != kAppleTrueType)
+    if (!isFaceVersion(font.m_version))
         return std::nullopt;
     const int count = read16(file, 4);
     const qsizetype directoryEnd = kHeaderSize + qsizetype(count) * kRecordSize;

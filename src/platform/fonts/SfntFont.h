@@ -17,6 +17,10 @@ public:
              | quint32(quint8(name[3]));
     }
 
+    // Whether a file's first four bytes, as a big-endian number, begin a single TrueType or
+    // OpenType face (not a collection, whose file begins "ttcf", nor a Type 1 or bitmap face).
+    static bool isFaceVersion(quint32 version);
+
     // The three numbers that speed a binary search, written before a sorted list of `count`
     // entries of `size` bytes (the table directory, the segments of a character map): the
     // largest power of two not above the count times the size, its base-2 logarithm, and the

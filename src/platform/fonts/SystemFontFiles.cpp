@@ -70,10 +70,8 @@ bool copyable(const FcPattern* pattern)
     QFile file(text(pattern, FC_FILE));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // A collection's file starts "ttcf"; a Type 1 or bitmap face's with no such version at all.
     const QByteArray header = file.read(12);
-    const quint32 version = BigEndianBytes::read32(header, 0).value_or(0);
-    if (version != 0x00010000 && version != SfntFont::tag("OTTO") && version != SfntFont::tag("true"))
+    if (!SfntFont::isFaceVersion(BigEndianBytes::read32(header, 0).value_or(0)))
         return false;
     const QByteArray records = file.read(qsizetype(BigEndianBytes::read16(header, 4).value_or(0)) * 16);
     for (qsizetype record = 0; record + 16 <= records.size(); record += 16) {
